@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPainter>
@@ -21,12 +22,24 @@ namespace velmora::platform {
 
 QString programTitle() { return QStringLiteral("Velmora"); }
 
-void QtDialogs::message(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, programTitle(), text, QMessageBox::Ok,
+void QtDialogs::message(const QString& text) { titledMessage(text, programTitle()); }
+
+void QtDialogs::titledMessage(const QString& text, const QString& title) {
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setLayoutDirection(Qt::RightToLeft);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("موافق"));
     box.exec();
+}
+
+std::optional<std::filesystem::path> QtDialogs::openFile(const QString& title, const QString& filter) {
+    QFileDialog dialog(QApplication::activeWindow(), title, QString(), filter);
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString());
 }
 
 bool QtDialogs::confirm(const QString& text, const QString& title) {

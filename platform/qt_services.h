@@ -17,6 +17,8 @@ public:
     bool confirm(const QString& text, const QString& title) override;
     std::optional<QString> inputText(const QString& prompt, const QString& title,
                                      const QString& initial) override;
+    void titledMessage(const QString& text, const QString& title) override;
+    std::optional<std::filesystem::path> openFile(const QString& title, const QString& filter) override;
 };
 
 class QtModalOpener final : public ModalOpener {

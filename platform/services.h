@@ -25,6 +25,11 @@ public:
     // A text input dialog: the typed text (possibly empty) on OK, nothing on Cancel.
     virtual std::optional<QString> inputText(const QString& prompt, const QString& title,
                                              const QString& initial) = 0;
+    // A modal message box with an OK button under its own title.
+    virtual void titledMessage(const QString& text, const QString& title) = 0;
+    // Asks for an existing file to read (filter as "Name (*.ext)"); nothing on Cancel.
+    virtual std::optional<std::filesystem::path> openFile(const QString& title,
+                                                          const QString& filter) = 0;
 };
 
 // Shows a window modally: returns when the user has closed it.

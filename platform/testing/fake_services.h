@@ -42,8 +42,24 @@ public:
             return std::nullopt;
         return text;
     }
+    void titledMessage(const QString& text, const QString& title) override {
+        titles.push_back(title);
+        message(text);
+    }
+    std::optional<std::filesystem::path> openFile(const QString& title, const QString& filter) override {
+        openRequests.push_back(title);
+        (void)filter;
+        if (openAnswers.empty())
+            return std::nullopt; // Cancel
+        auto answer = openAnswers.front();
+        openAnswers.pop_front();
+        return answer;
+    }
 
     std::vector<QString> messages;
+    std::vector<QString> titles; // the titles of titled messages, in order
+    std::vector<QString> openRequests;
+    std::deque<std::optional<std::filesystem::path>> openAnswers; // nothing = Cancel
     std::vector<QString> confirmations;
     std::vector<QString> prompts;
     std::deque<bool> confirmAnswers;
