@@ -13,9 +13,16 @@ const QString& MainLogic::runningMessage() {
 }
 
 bool MainLogic::startUp() {
-    if (!services_.instance.acquire(store_.folder())) {
+    const platform::InstanceCheck check = services_.instance.acquire(store_.folder());
+    if (check.state == platform::InstanceCheck::State::OtherRunning) {
         services_.dialogs.message(runningMessage());
         services_.exiter.exitNow(0);
+        return false;
+    }
+    if (check.state == platform::InstanceCheck::State::Failed) {
+        // Without the lock a second copy could write the same files: stop before opening any.
+        services_.dialogs.message(check.reason + QStringLiteral("\nسيتوقف البرنامج دون فتح ملفات البيانات."));
+        services_.exiter.exitNow(3);
         return false;
     }
     store_.today = platform::hijriDateText(services_.clock.now().date()).toStdString();

@@ -68,12 +68,19 @@ public:
     virtual void exitNow(int code) = 0;
 };
 
+// What the single-instance check found.
+struct InstanceCheck {
+    enum class State { Sole, OtherRunning, Failed };
+    State state = State::Sole;
+    QString reason; // with Failed: why no lock could be taken, in Arabic
+};
+
 // Tells whether another instance already runs on a data folder.
 class InstanceGuard {
 public:
     virtual ~InstanceGuard() = default;
-    // True when this process is now the only one using the folder.
-    virtual bool acquire(const std::filesystem::path& dataFolder) = 0;
+    // Sole when this process is now the only one using the folder.
+    virtual InstanceCheck acquire(const std::filesystem::path& dataFolder) = 0;
 };
 
 // The seams handed to every window.

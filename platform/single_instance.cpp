@@ -1,48 +1,82 @@
 #include "platform/single_instance.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QStandardPaths>
+#include <QFile>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velmora::platform {
+
+namespace {
+
+QString systemReason(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("لا يوجد اذن بالكتابة في مجلد البيانات");
+    case EROFS:
+        return QStringLiteral("مجلد البيانات للقراءة فقط");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("مجلد البيانات غير موجود");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("لا توجد مساحة كافية على القرص");
+    case ENOLCK:
+    case EOPNOTSUPP:
+        return QStringLiteral("مجلد البيانات لا يدعم قفل الملفات");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+InstanceCheck failed(const std::filesystem::path& lockPath, int error) {
+    return {InstanceCheck::State::Failed,
+            QStringLiteral("تعذر التحقق من ان البرنامج غير شغال على مجلد البيانات: ") +
+                systemReason(error) + QStringLiteral(" (") +
+                QFile::decodeName(QByteArray::fromStdString(lockPath.string())) +
+                QStringLiteral(")")};
+}
+
+} // namespace
 
 FileLockInstanceGuard::~FileLockInstanceGuard() {
     if (fd_ >= 0)
         ::close(fd_);
 }
 
-QString FileLockInstanceGuard::lockPathFor(const std::filesystem::path& dataFolder) {
-    std::error_code ec;
-    auto canonical = std::filesystem::weakly_canonical(dataFolder, ec);
-    if (ec)
-        canonical = std::filesystem::absolute(dataFolder);
-    const QByteArray key = QCryptographicHash::hash(QByteArray::fromStdString(canonical.string()),
-                                                    QCryptographicHash::Sha256)
-                               .toHex()
-                               .left(32);
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return dir + QStringLiteral("/velmora-") + QString::fromLatin1(key) + QStringLiteral(".lock");
+std::filesystem::path FileLockInstanceGuard::lockPathFor(const std::filesystem::path& dataFolder) {
+    return dataFolder / "velmora.lock";
 }
 
-bool FileLockInstanceGuard::acquire(const std::filesystem::path& dataFolder) {
+InstanceCheck FileLockInstanceGuard::acquire(const std::filesystem::path& dataFolder) {
     if (fd_ >= 0)
-        return true;
-    const QByteArray path = QFile::encodeName(lockPathFor(dataFolder));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        return {};
+    const std::filesystem::path path = lockPathFor(dataFolder);
+    // Every user of the folder must be able to open the lock, whoever made it first.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0666) != 0666)
+            ::fchmod(fd, 0666); // the creator's umask must not lock other users out
+    } else if (errno == EACCES) {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); // a lock made by another user
+    }
     if (fd < 0)
-        return true; // no lock can be taken: do not keep the school from working
+        return failed(path, errno);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         ::close(fd);
-        return false;
+        if (error == EWOULDBLOCK)
+            return {InstanceCheck::State::OtherRunning, {}};
+        return failed(path, error);
     }
     fd_ = fd;
-    return true;
+    return {};
 }
 
 } // namespace velmora::platform

@@ -1,7 +1,8 @@
 #pragma once
-// One running copy per data folder, through an advisory lock on a file kept outside the
-// folder (in the runtime or temporary directory, named after the folder's path). The
-// system drops the lock when a process dies, so a crash never blocks the next start.
+// One running copy per data folder, through an advisory lock on a file in the folder itself,
+// so the refusal holds for every user of the machine and for copies on other machines that
+// share the folder. The system drops the lock when a process dies, so a crash never blocks
+// the next start.
 
 #include "platform/services.h"
 
@@ -14,10 +15,10 @@ public:
     FileLockInstanceGuard(const FileLockInstanceGuard&) = delete;
     FileLockInstanceGuard& operator=(const FileLockInstanceGuard&) = delete;
 
-    bool acquire(const std::filesystem::path& dataFolder) override;
+    InstanceCheck acquire(const std::filesystem::path& dataFolder) override;
 
-    // Where the lock of a data folder lives.
-    static QString lockPathFor(const std::filesystem::path& dataFolder);
+    // The lock file of a data folder.
+    static std::filesystem::path lockPathFor(const std::filesystem::path& dataFolder);
 
 private:
     int fd_ = -1;

@@ -112,7 +112,7 @@ TEST_F(MainWindowTest, TodayIsTheHijriDateOfTheClock) {
 
 TEST_F(MainWindowTest, SecondInstanceOnTheFolderIsRefusedWithoutTouchingIt) {
     platform::FileLockInstanceGuard running;
-    ASSERT_TRUE(running.acquire(folder));
+    ASSERT_EQ(running.acquire(folder).state, platform::InstanceCheck::State::Sole);
 
     platform::FileLockInstanceGuard guard;
     platform::Services services{fakes.dialogs, fakes.modal,   fakes.clock, fakes.random,
@@ -122,8 +122,21 @@ TEST_F(MainWindowTest, SecondInstanceOnTheFolderIsRefusedWithoutTouchingIt) {
     EXPECT_FALSE(window.startUp());
     EXPECT_EQ(fakes.dialogs.messages, std::vector<QString>{QStringLiteral("البرنامج شغال")});
     EXPECT_EQ(fakes.exiter.exits.size(), 1u);
-    EXPECT_TRUE(fs::is_empty(folder));
+    for (const auto& fileSpec : store::dataFiles())
+        EXPECT_FALSE(fs::exists(folder / fileSpec.name)) << fileSpec.name;
     EXPECT_EQ(child<QComboBox>(window, "c")->count(), 0);
+}
+
+TEST_F(MainWindowTest, LockThatCannotBeTakenStopsStartUpWithItsReason) {
+    fakes.instance.failure = QStringLiteral("مجلد البيانات للقراءة فقط");
+    store::DataStore store(folder);
+    auto services = fakes.services();
+    main::MainWindow window(store, services);
+    EXPECT_FALSE(window.startUp());
+    ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
+    EXPECT_TRUE(fakes.dialogs.messages[0].startsWith(fakes.instance.failure));
+    EXPECT_EQ(fakes.exiter.exits.size(), 1u);
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 TEST_F(MainWindowTest, UnopenableDataFileStopsStartUpNamingIt) {

@@ -122,8 +122,13 @@ public:
 
 class FakeInstanceGuard final : public InstanceGuard {
 public:
-    bool acquire(const std::filesystem::path&) override { return !otherRunning; }
+    InstanceCheck acquire(const std::filesystem::path&) override {
+        if (!failure.isEmpty())
+            return {InstanceCheck::State::Failed, failure};
+        return {otherRunning ? InstanceCheck::State::OtherRunning : InstanceCheck::State::Sole, {}};
+    }
     bool otherRunning = false;
+    QString failure; // non-empty: the lock cannot be taken for this reason
 };
 
 struct FakeServices {
