@@ -34,6 +34,8 @@ QLabel* prompt(const QString& text, QWidget* parent) {
 QLineEdit* maskedBox(QWidget* parent) {
     auto* box = new QLineEdit(parent);
     box->setEchoMode(QLineEdit::Password);
+    // Typed characters show as "*", whatever the style's own mask character is.
+    box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     box->setMaxLength(40);
     return box;
 }

@@ -47,7 +47,8 @@ SignIn::Result SignIn::signIn(const SignInChoices& choices) const {
         return {};
     const auto pupil = store_.read<store::ClassRecord>(*file, choices.pupilPosition);
     const std::string typed(store::trimSpaces(choices.password.toStdString()));
-    if (typed != pupil.password().trimmed())
+    // A never-written slot holds NULs, which no typed password equals.
+    if (pupil.password().holdsNul() || typed != pupil.password().trimmed())
         return {Outcome::WrongPassword, {}};
     Result result{Outcome::OpenQuiz, {}};
     result.context.grade = choices.gradePosition;

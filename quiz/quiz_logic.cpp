@@ -130,7 +130,13 @@ std::optional<ShownQuestion> QuizLogic::draw(const QString& skillText) {
     const std::string wanted(store::trimSpaces(skillText.toStdString()));
 
     bool refused = false;
+    bool unrecordable = false;
     for (const Entry& question : questionsOf(wanted)) {
+        // An answer to a skill past the class record's slots could not be counted.
+        if (question.skill > store::kMaxSkill) {
+            unrecordable = true;
+            continue;
+        }
         if (mode_ == kNoPermission) {
             const int mode = permissionFor(question.skill);
             if (mode == store::PermissionRecord::kForbidden) {
@@ -140,6 +146,10 @@ std::optional<ShownQuestion> QuizLogic::draw(const QString& skillText) {
             mode_ = mode;
         }
         candidates_.push_back(question.record);
+    }
+    if (!refused && candidates_.empty() && unrecordable) {
+        services_.dialogs.message(text(messages::kNoSlot));
+        return std::nullopt;
     }
     if (refused || mode_ == kNoPermission) {
         services_.dialogs.message(text(messages::kNotAllowed));
@@ -236,7 +246,7 @@ void QuizLogic::changePassword() {
     const auto typed = services_.dialogs.inputText(text(messages::kAskPassword), QString(), QString());
     if (!typed)
         return;
-    if (pupil.password().trimmed() != typed->toStdString()) {
+    if (pupil.password().holdsNul() || pupil.password().trimmed() != typed->toStdString()) {
         services_.dialogs.message(text(messages::kWrongPassword));
         return;
     }

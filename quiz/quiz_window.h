@@ -40,6 +40,9 @@ public:
     QPushButton* Command9 = nullptr;  // change the password
     QPushButton* Command10 = nullptr; // exit
 
+    // What the sign-in handed over.
+    [[nodiscard]] const QuizContext& context() const { return logic_.context(); }
+
     // The choice whose marker is selected, if any.
     [[nodiscard]] std::optional<int> selectedChoice() const { return selected_; }
 

@@ -35,6 +35,11 @@ public:
         return std::all_of(bytes_.begin(), bytes_.end(), [](std::uint8_t b) { return b == 0; });
     }
 
+    // True when any byte is NUL: such a text can never equal anything typed.
+    [[nodiscard]] bool holdsNul() const {
+        return std::any_of(bytes_.begin(), bytes_.end(), [](std::uint8_t b) { return b == 0; });
+    }
+
     // The stored characters, padding included; empty for a never-written field.
     [[nodiscard]] std::string value() const { return decodeField(bytes_); }
 

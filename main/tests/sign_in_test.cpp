@@ -1,4 +1,5 @@
 #include "main/main_window.h"
+#include "quiz/quiz_window.h"
 #include "platform/testing/fake_services.h"
 #include "platform/testing/widget_testing.h"
 #include "store/testing/school_builder.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -96,15 +98,32 @@ TEST_F(SignInTest, ChoosingAPupilOpensTheSignInOrTheViolationPanel) {
 TEST_F(SignInTest, RightPasswordOpensTheQuizWithTheContext) {
     QString caption;
     QString pupilName;
-    fakes.modal.onOpen = [&](QDialog& quiz) {
-        caption = quiz.windowTitle();
-        pupilName = quiz.findChild<QLabel*>(QStringLiteral("l"))->text();
+    std::optional<quiz::QuizContext> handed;
+    fakes.modal.onOpen = [&](QDialog& dialog) {
+        caption = dialog.windowTitle();
+        pupilName = dialog.findChild<QLabel*>(QStringLiteral("l"))->text();
+        if (auto* quizWindow = qobject_cast<quiz::QuizWindow*>(&dialog))
+            handed = quizWindow->context();
     };
     signInAs(2, QStringLiteral(" 8471 "));
     EXPECT_EQ(fakes.modal.opened, std::vector<QString>{QStringLiteral("Form19")});
     EXPECT_EQ(caption, QStringLiteral("صف رابع"));
     EXPECT_EQ(pupilName, QStringLiteral("A C"));
     EXPECT_TRUE(fakes.dialogs.messages.empty());
+    // Every value handed over is the one chosen, none swapped with another.
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(handed->grade, 4);
+    EXPECT_EQ(handed->section, 2);
+    EXPECT_EQ(handed->pupil, 2);
+    EXPECT_EQ(handed->subject, 1);
+    EXPECT_EQ(handed->subjectName, QStringLiteral("الرياضيات"));
+    EXPECT_EQ(handed->pupilName, QStringLiteral("A C"));
+    handed.reset();
+    signInAs(3, QStringLiteral("1234"), 0);
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(handed->pupil, 3);
+    EXPECT_EQ(handed->subject, 0);
+    EXPECT_EQ(handed->subjectName, QStringLiteral("لغتي"));
     // The next pupil at the computer starts with an empty password box.
     EXPECT_TRUE(window->tt->text().isEmpty());
 }
@@ -114,6 +133,25 @@ TEST_F(SignInTest, WrongPasswordIsRefusedAndKept) {
     EXPECT_EQ(fakes.dialogs.messages, std::vector<QString>{QStringLiteral("الرقم السري غير صحيح")});
     EXPECT_TRUE(fakes.modal.opened.empty());
     EXPECT_EQ(window->tt->text(), QStringLiteral("x8471"));
+}
+
+TEST_F(SignInTest, NeverWrittenPasswordMatchesNothing) {
+    store::testing::SchoolBuilder school(*store);
+    ASSERT_EQ(school.pupil(4, 2, {"نايف"}, nullptr), 4);
+    signInAs(4, QString());
+    signInAs(4, QStringLiteral("   "));
+    EXPECT_EQ(fakes.dialogs.messages,
+              std::vector<QString>(2, QStringLiteral("الرقم السري غير صحيح")));
+    EXPECT_TRUE(fakes.modal.opened.empty());
+}
+
+TEST_F(SignInTest, PasswordBoxesShowStars) {
+    for (const QLineEdit* box : {window->tt, window->tm, window->ta}) {
+        EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(box->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, box),
+                  int{u'*'})
+            << box->objectName().toStdString();
+    }
 }
 
 TEST_F(SignInTest, MissingChoicesDoNothing) {

@@ -174,12 +174,8 @@ TEST_F(QuizLogicTest, RefusedConfirmationsWriteNothing) {
     EXPECT_FALSE(quiz.confirm(0, QStringLiteral("70000"), QStringLiteral("1"),
                               QStringLiteral("1447"))
                      .recorded);
-    // A skill position the class record has no slot for shows 0 counts and records nothing.
-    const auto shown = quiz.draw(QStringLiteral("خارج السجل"));
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->right, 0);
-    EXPECT_FALSE(quiz.confirm(0, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1447"))
-                     .recorded);
+    // A skill position the class record has no slot for draws nothing.
+    EXPECT_FALSE(quiz.draw(QStringLiteral("خارج السجل")));
 
     EXPECT_EQ(fakes.dialogs.messages,
               (std::vector<QString>{text(messages::kNoChoice), text(messages::kBadDate),
@@ -199,6 +195,23 @@ TEST_F(QuizLogicTest, CountAtTheLimitStaysButTheAnswerIsLogged) {
                     .recorded);
     EXPECT_EQ(store->read<store::ClassRecord>(42, pupil).score.get(math, 0, 0), 32767);
     EXPECT_EQ(store->count(18), 1);
+}
+
+TEST_F(QuizLogicTest, OnlyQuestionsWhoseAnswerCanBeRecordedAreDrawn) {
+    // Same skill text at a recordable position and past the class record's last slot.
+    builder->question(4, math, 45, "الطرح", "beyond", {"a", "b"}, 0);
+    builder->question(4, math, 41, "الطرح", "beyond too", {"a", "b"}, 0);
+    builder->permit(4, 2, math, 45, pupil, 100);
+    builder->permit(4, 2, math, 1, pupil, 100);
+    fakes.random.values = {0.99, 0.99};
+    auto quiz = logic();
+    const auto shown = quiz.draw(QStringLiteral("الطرح"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->count, 1);
+    EXPECT_EQ(shown->text, QStringLiteral("5 - 2 ="));
+    EXPECT_TRUE(quiz.confirm(0, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1447"))
+                    .recorded);
+    EXPECT_TRUE(fakes.dialogs.messages.back() == text(messages::kRight));
 }
 
 TEST_F(QuizLogicTest, PasswordChange) {
@@ -237,6 +250,17 @@ TEST_F(QuizLogicTest, PasswordChange) {
     const auto cleared = store->read<store::ClassRecord>(42, pupil).password();
     EXPECT_FALSE(cleared.neverWritten());
     EXPECT_EQ(cleared.trimmed(), "");
+}
+
+TEST_F(QuizLogicTest, NeverWrittenPasswordCannotBeChanged) {
+    store::ClassRecord record = store->read<store::ClassRecord>(42, pupil);
+    record.password() = {};
+    store->write(42, pupil, record);
+    auto quiz = logic();
+    fakes.dialogs.inputAnswers = {QString(), QStringLiteral("new")};
+    quiz.changePassword();
+    EXPECT_EQ(fakes.dialogs.messages, std::vector<QString>{text(messages::kWrongPassword)});
+    EXPECT_TRUE(store->read<store::ClassRecord>(42, pupil).password().neverWritten());
 }
 
 TEST_F(QuizLogicTest, TodayFillsTheDateBoxesWithoutLeadingZeros) {

@@ -73,6 +73,38 @@ TEST_F(QuizWindowTest, AnsweringThroughTheWidgets) {
     EXPECT_FALSE(child<QToolButton>(window, "o_1")->isChecked());
 }
 
+TEST_F(QuizWindowTest, AnswerCountsForTheHandedOverPupilClassAndSubject) {
+    // The second pupil of the class, in the second subject: no value equals another.
+    const int science = math + 1;
+    const std::int32_t second = 2;
+    builder->permit(4, 2, science, 0, second, 100);
+    QuizContext handed = context();
+    handed.subject = science;
+    handed.subjectName = QStringLiteral("العلوم");
+    handed.pupil = second;
+    handed.pupilName = QStringLiteral("فهد");
+    auto services = fakes.services();
+    QuizWindow window(*store, services, handed);
+    EXPECT_EQ(child<QLabel>(window, "l")->text(), QStringLiteral("فهد"));
+    EXPECT_EQ(child<QLabel>(window, "ll")->text(), QStringLiteral("العلوم"));
+    choose(child<QComboBox>(window, "Co"), 0);
+    ASSERT_EQ(child<QLabel>(window, "mh")->text(), QStringLiteral("other subject"));
+    QTest::mouseClick(child<QToolButton>(window, "o_0"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(window, "Command1"), Qt::LeftButton);
+    EXPECT_EQ(fakes.dialogs.messages.back(), text(messages::kRight));
+
+    EXPECT_EQ(store->read<store::ClassRecord>(42, second).score.get(science, 0, 0), 1);
+    EXPECT_EQ(store->read<store::ClassRecord>(42, pupil).score.get(science, 0, 0), 0);
+    EXPECT_EQ(store->read<store::ClassRecord>(42, second).score.get(math, 0, 0), 0);
+    EXPECT_EQ(store->wholeRecordCount(24), 0);
+    const auto logged = store->read<store::AnswerRecord>(18, 1);
+    EXPECT_EQ(logged.grade, 4);
+    EXPECT_EQ(logged.section, 2);
+    EXPECT_EQ(logged.pupil, second);
+    EXPECT_EQ(logged.question.subject, science);
+    EXPECT_EQ(logged.pupilName.trimmed(), "فهد");
+}
+
 TEST_F(QuizWindowTest, LevelButtonOpensTheLevelViewAndExitEndsTheProgram) {
     auto services = fakes.services();
     QuizWindow window(*store, services, context());

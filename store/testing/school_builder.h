@@ -64,15 +64,17 @@ public:
     }
 
     // Appends a pupil to the class file; returns the record number.
+    // A null password leaves the slot never written (all NUL bytes).
     std::int32_t pupil(int grade, int section, std::initializer_list<const char*> nameParts,
-                       const std::string& password) {
+                       const char* password) {
         ClassRecord record;
         int k = 0;
         for (const char* part : nameParts)
             record.info.find(k++)->assign(part);
         record.info.find(ClassRecord::kGradeSlot)->assign(std::to_string(grade));
         record.info.find(ClassRecord::kSectionSlot)->assign(std::to_string(section));
-        record.password().assign(password);
+        if (password)
+            record.password().assign(password);
         const int file = *classFileNumber(grade, section);
         const std::int32_t number = store_.wholeRecordCount(file) + 1;
         record.recNo = number;
