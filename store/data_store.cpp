@@ -29,7 +29,19 @@ namespace {
 
 std::string compactFailedMessage(std::string_view fileName) {
     return "تعذر حذف السجل من القائمة: " + std::string(fileName) +
-           "\nبقيت القائمة كما كانت.";
+           "\nبقيت القائمة كما كانت، وسيتوقف البرنامج دون كتابة أي شيء آخر.";
+}
+
+// Past the rename the new list is in place, but the system may not have it on disk yet.
+std::string compactUnsyncedMessage(std::string_view fileName) {
+    return "حذف السجل من القائمة " + std::string(fileName) +
+           " ولكن تعذر تثبيت الحذف على القرص، فقد يعود السجل بعد انقطاع الكهرباء."
+           "\nسيتوقف البرنامج دون كتابة أي شيء آخر.";
+}
+
+std::string folderUnsyncedMessage(const std::filesystem::path& folder) {
+    return "تعذرت الكتابة في مجلد البيانات: " + folder.string() +
+           "\nسيتوقف البرنامج دون كتابة أي شيء آخر.";
 }
 
 std::string badRecordNumberMessage(std::string_view fileName, std::int32_t record) {
@@ -108,8 +120,8 @@ void DataStore::openDataFiles() {
         files_[fileSpec.number] = OpenFile{fd, &fileSpec, 0};
         files_[fileSpec.number].count = recordCount(fileSpec.number);
     }
-    if (created)
-        syncFolder();
+    if (created && !syncFolder())
+        throw StoreError(folderUnsyncedMessage(folder_));
 }
 
 const DataStore::OpenFile& DataStore::openFile(int file) const {
@@ -188,12 +200,13 @@ void DataStore::syncFile(const OpenFile& f) const {
         throw StoreError(cannotWriteMessage(f.fileSpec->name));
 }
 
-void DataStore::syncFolder() const {
+bool DataStore::syncFolder() const {
     const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    if (fd < 0)
+        return false;
+    const int result = folderSyncHook ? folderSyncHook(fd) : ::fsync(fd);
+    ::close(fd);
+    return result == 0;
 }
 
 void DataStore::visitRun(int file, std::int32_t first, std::int32_t last,
@@ -261,7 +274,8 @@ CompactResult DataStore::compactListFile(int file, std::int32_t record) {
         if (::rename(scratchPath.c_str(), listPath.c_str()) != 0)
             throw StoreError(failed);
         renamed = true;
-        syncFolder();
+        if (!syncFolder())
+            throw StoreError(compactUnsyncedMessage(list.fileSpec->name));
         if (compactStepHook)
             compactStepHook(CompactStep::Renamed);
     } catch (...) {

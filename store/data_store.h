@@ -123,6 +123,8 @@ public:
 
     // Test hook: called at each step of a compaction; throwing simulates a crash there.
     std::function<void(CompactStep)> compactStepHook;
+    // Test hook: stands in for fsync of the data folder; a nonzero result is a failure.
+    std::function<int(int fd)> folderSyncHook;
 
 private:
     struct OpenFile {
@@ -136,7 +138,8 @@ private:
     std::filesystem::path pathOf(const FileSpec& fileSpec) const;
     int openPath(const FileSpec& fileSpec, bool truncate) const;
     void syncFile(const OpenFile& f) const;
-    void syncFolder() const;
+    // Makes created or renamed names durable; false when the folder cannot be opened or synced.
+    [[nodiscard]] bool syncFolder() const;
     void visitRun(int file, std::int32_t first, std::int32_t last,
                   const std::function<bool(std::int32_t, std::span<const std::uint8_t>)>& fn) const;
 

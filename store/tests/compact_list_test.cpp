@@ -141,6 +141,48 @@ TEST_F(CompactTest, ScratchFileThatCannotBeCreatedKeepsTheOldList) {
     EXPECT_EQ(store.read<CodeRecord>(files::kViolationTypes, 5).name.trimmed(), kNames[4]);
 }
 
+TEST_F(CompactTest, FolderThatCannotBeSyncedAfterTheRenameIsAFailedWrite) {
+    openWithFiveRecords(files::kSubjects);
+    store.folderSyncHook = [](int) { return -1; };
+    try {
+        store.compactListFile(files::kSubjects, 2);
+        ADD_FAILURE() << "an unsynced deletion was reported as done";
+    } catch (const StoreError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("المواد.mdb"), std::string::npos) << message;
+        EXPECT_NE(message.find("سيتوقف البرنامج"), std::string::npos) << message;
+        EXPECT_EQ(message.find("بقيت القائمة كما كانت"), std::string::npos) << message;
+    }
+    // The renamed list is the one in use.
+    EXPECT_EQ(store.count(files::kSubjects), 4);
+    EXPECT_EQ(store.read<CodeRecord>(files::kSubjects, 2).name.trimmed(), kNames[2]);
+}
+
+TEST_F(CompactTest, FailureBeforeTheRenameSaysTheListStaysAndTheProgramEnds) {
+    openWithFiveRecords(files::kViolationTypes);
+    fs::create_directory(folder / "moad.tmp");
+    try {
+        store.compactListFile(files::kViolationTypes, 2);
+        ADD_FAILURE() << "compacted through a folder";
+    } catch (const StoreError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("بقيت القائمة كما كانت"), std::string::npos) << message;
+        EXPECT_NE(message.find("سيتوقف البرنامج"), std::string::npos) << message;
+    }
+}
+
+TEST_F(CompactTest, CreatedFilesThatCannotBeSyncedStopTheStart) {
+    DataStore fresh(folder.path());
+    fresh.folderSyncHook = [](int) { return -1; };
+    EXPECT_THROW(fresh.openDataFiles(), StoreError);
+    // Opening files that all exist creates nothing and needs no folder sync.
+    DataStore again(folder.path());
+    again.openDataFiles();
+    DataStore third(folder.path());
+    third.folderSyncHook = [](int) { return -1; };
+    EXPECT_NO_THROW(third.openDataFiles());
+}
+
 class CompactCrashTest : public CompactTest, public ::testing::WithParamInterface<CompactStep> {};
 
 INSTANTIATE_TEST_SUITE_P(Steps, CompactCrashTest,
