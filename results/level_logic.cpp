@@ -25,6 +25,7 @@ LevelPage LevelLogic::page(int grade, int section, int pupil, int subject) const
             LevelCell& cell = result.cells[n];
             cell.filled = true;
             cell.title = QString::fromStdString(name.trimmed());
+            cell.counted = k - 1 <= store::kMaxSkill;
             cell.right = record.score.get(subject, k - 1, 0).value_or(0);
             cell.wrong = record.score.get(subject, k - 1, 1).value_or(0);
             cell.mark = store::markOf(static_cast<std::int16_t>(cell.right),

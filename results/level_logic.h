@@ -13,6 +13,7 @@ namespace velmora::results {
 
 struct LevelCell {
     bool filled = false;
+    bool counted = false; // false past the class record's last skill slot: no counts, no mark
     QString title;
     int right = 0;
     int wrong = 0;
@@ -33,7 +34,7 @@ public:
     // The page of a pupil (record number) of a class in a subject. Skills are the records of
     // the grade's skills file whose slot for the subject was ever written, in record order;
     // record k's counts are those of skill position k - 1. Only the first 40 listed skills
-    // have a cell; a skill position without a slot in the class record shows 0 counts.
+    // have a cell; a skill position without a slot in the class record shows its title only.
     [[nodiscard]] LevelPage page(int grade, int section, int pupil, int subject) const;
 
     // Title of a subject position from the subjects list, empty when there is no record.

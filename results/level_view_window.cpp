@@ -115,7 +115,12 @@ void LevelViewWindow::setInput(QLabel* label, const QString& value) {
 void LevelViewWindow::handOver(const QString& subjectTitle, int subject, int grade, int pupil,
                                int section) {
     ll->setText(subjectTitle);
-    v1->setValue(subject);
+    if (subject >= v1->minimum() && subject <= v1->maximum()) {
+        v1->setValue(subject);
+    } else {
+        // v1 cannot hold it: keep the handed-over subject and title, with no cells.
+        subject_ = subject;
+    }
     setInput(cm, QString::number(grade));
     setInput(c, QString::number(pupil));
     // Every pupil of the class can be reached, also past the 50th.
@@ -125,6 +130,7 @@ void LevelViewWindow::handOver(const QString& subjectTitle, int subject, int gra
 }
 
 void LevelViewWindow::changeSubject() {
+    subject_ = v1->value();
     ll->setText(logic_.subjectTitle(v1->value()));
     refresh();
 }
@@ -132,15 +138,16 @@ void LevelViewWindow::changeSubject() {
 void LevelViewWindow::refresh() {
     if (platform::numberOf(c->text()) < 1 || platform::numberOf(c1->text()) < 1)
         return;
-    const LevelPage page = logic_.page(platform::numberOf(cm->text()), platform::numberOf(c1->text()), v->value(), v1->value());
+    const LevelPage page = logic_.page(platform::numberOf(cm->text()), platform::numberOf(c1->text()), v->value(), subject_);
     l1->setText(page.pupilName);
     for (int i = 0; i < LevelLogic::kCells; ++i) {
         const LevelCell& cell = page.cells[static_cast<std::size_t>(i)];
         m[i]->setText(cell.filled ? cell.title : QString());
-        aa1[i]->setText(cell.filled ? QString::number(cell.right) : QString());
-        ab1[i]->setText(cell.filled ? QString::number(cell.wrong) : QString());
-        p[i]->setPixmap(cell.filled ? markPicture(cell.mark) : QPixmap());
-        p[i]->setProperty("mark", cell.filled ? static_cast<int>(cell.mark) : -1);
+        const bool counted = cell.filled && cell.counted;
+        aa1[i]->setText(counted ? QString::number(cell.right) : QString());
+        ab1[i]->setText(counted ? QString::number(cell.wrong) : QString());
+        p[i]->setPixmap(counted ? markPicture(cell.mark) : QPixmap());
+        p[i]->setProperty("mark", counted ? static_cast<int>(cell.mark) : -1);
     }
 }
 

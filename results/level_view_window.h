@@ -41,6 +41,7 @@ private:
     void setInput(QLabel* label, const QString& value);
 
     LevelLogic logic_;
+    int subject_ = 0; // the subject shown; may lie beyond what v1 can hold
 };
 
 } // namespace velmora::results

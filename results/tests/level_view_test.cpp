@@ -79,6 +79,49 @@ TEST_F(LevelViewTest, OnlyFortyCellsAndNoCountsPastTheLastSkillSlot) {
     for (const auto& cell : page.cells)
         EXPECT_TRUE(cell.filled);
     EXPECT_EQ(page.cells[39].title, QStringLiteral("مهارة 40"));
+    EXPECT_TRUE(page.cells[39].counted);
+
+    // Listed skills whose records lie past position 40 have a cell but no counts.
+    school.subject("العلوم");
+    for (int record : {1, 2, 42, 44})
+        school.skill(4, 2, record, "علوم " + std::to_string(record), "العلوم");
+    auto pupil = store->read<store::ClassRecord>(42, 3);
+    ASSERT_TRUE(pupil.score.set({2, 40, 0}, 4)); // the last slot, not listed
+    store->write(42, 3, pupil);
+    const auto science = results::LevelLogic(*store).page(4, 2, 3, 2);
+    EXPECT_TRUE(science.cells[1].counted);
+    for (int i : {2, 3}) {
+        EXPECT_TRUE(science.cells[i].filled);
+        EXPECT_FALSE(science.cells[i].counted);
+    }
+    EXPECT_EQ(science.cells[2].title, QStringLiteral("علوم 42"));
+    EXPECT_FALSE(science.cells[4].filled);
+
+    results::LevelViewWindow view(*store);
+    view.handOver(QStringLiteral("العلوم"), 2, 4, 3, 2);
+    EXPECT_EQ(view.m[3]->text(), QStringLiteral("علوم 44"));
+    EXPECT_TRUE(view.aa1[3]->text().isEmpty());
+    EXPECT_TRUE(view.ab1[3]->text().isEmpty());
+    EXPECT_TRUE(view.p[3]->pixmap().isNull());
+    EXPECT_EQ(view.aa1[1]->text(), QStringLiteral("0"));
+}
+
+TEST_F(LevelViewTest, SubjectBeyondTheScrollBarKeepsItsHandedOverTitleAndNoCells) {
+    // Subject 20 has a skill, so a clamp to 20 would show it.
+    store::testing::SchoolBuilder school(*store);
+    school.skill(4, 20, 1, "مهارة المادة 20", "مادة 20");
+    results::LevelViewWindow view(*store);
+    view.handOver(QStringLiteral("مادة 25"), 25, 4, 3, 2);
+    EXPECT_EQ(view.ll->text(), QStringLiteral("مادة 25"));
+    EXPECT_EQ(view.l1->text(), QStringLiteral("طالب 3"));
+    for (int i = 0; i < results::LevelLogic::kCells; ++i) {
+        EXPECT_TRUE(view.m[i]->text().isEmpty()) << i;
+        EXPECT_TRUE(view.aa1[i]->text().isEmpty()) << i;
+    }
+    // The pupil bar still works for that subject.
+    view.v->setValue(1);
+    EXPECT_EQ(view.l1->text(), QStringLiteral("طالب 1"));
+    EXPECT_TRUE(view.m[0]->text().isEmpty());
 }
 
 TEST_F(LevelViewTest, WindowFillsOnceHandedOverAndFollowsItsScrollBars) {
@@ -87,7 +130,8 @@ TEST_F(LevelViewTest, WindowFillsOnceHandedOverAndFollowsItsScrollBars) {
     results::LevelViewWindow view(*store);
     EXPECT_EQ(view.objectName(), QStringLiteral("Form13"));
     EXPECT_EQ(view.windowTitle(), QStringLiteral("Form13"));
-    view.handOver(QStringLiteral("الرياضيات"), 1, 4, 3, 2);
+    // Moving v1 to the handed subject reads its title from the subjects list.
+    view.handOver(QStringLiteral("رياضيات الصف"), 1, 4, 3, 2);
     EXPECT_EQ(view.l1->text(), QStringLiteral("طالب 3"));
     EXPECT_EQ(view.ll->text(), QStringLiteral("الرياضيات"));
     EXPECT_EQ(view.m[0]->text(), QStringLiteral("الجمع"));
@@ -108,6 +152,12 @@ TEST_F(LevelViewTest, WindowFillsOnceHandedOverAndFollowsItsScrollBars) {
     EXPECT_EQ(view.ll->text(), QStringLiteral("لغتي"));
     EXPECT_EQ(view.m[0]->text(), QStringLiteral("القراءة"));
     EXPECT_EQ(view.l1->text(), QStringLiteral("طالب 60"));
+
+    // Subject 0 leaves v1 where it starts: the handed-over title stays.
+    results::LevelViewWindow second(*store);
+    second.handOver(QStringLiteral("عنوان آخر"), 0, 4, 3, 2);
+    EXPECT_EQ(second.ll->text(), QStringLiteral("عنوان آخر"));
+    EXPECT_EQ(second.m[0]->text(), QStringLiteral("القراءة"));
 }
 
 } // namespace
