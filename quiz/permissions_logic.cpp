@@ -103,15 +103,20 @@ int PermissionsLogic::pupilCount() const {
     return file ? store_.wholeRecordCount(*file) : 0;
 }
 
-std::vector<std::optional<std::int32_t>> PermissionsLogic::recordsOfClass(int pupils) const {
-    std::vector<std::optional<std::int32_t>> records(static_cast<std::size_t>(pupils) + 1);
+std::vector<PermissionsLogic::PupilPermission> PermissionsLogic::recordsOfClass(int pupils) const {
+    std::vector<PupilPermission> records(static_cast<std::size_t>(pupils) + 1);
     store_.forEachRecord(kPermissions, 1, store_.count(kPermissions),
                          [&](std::int32_t n, std::span<const std::uint8_t> bytes) {
                              const auto p = store::decode<store::PermissionRecord>(bytes);
                              if (p.grade == grade_ && p.section == section_ &&
                                  p.subject == subject_ && p.skill == skill_ && p.pupil >= 1 &&
-                                 p.pupil <= pupils)
-                                 records[static_cast<std::size_t>(p.pupil)] = n; // the last decides
+                                 p.pupil <= pupils) {
+                                 // Every match stores its number; a negative mode leaves the state.
+                                 auto& entry = records[static_cast<std::size_t>(p.pupil)];
+                                 entry.record = n;
+                                 if (p.mode >= 0)
+                                     entry.mode = p.mode;
+                             }
                          });
     return records;
 }
@@ -134,12 +139,10 @@ void PermissionsLogic::fillRows() {
             continue;
         row.filled = true;
         row.pupil = pupil;
-        row.record = records[static_cast<std::size_t>(pupil)];
-        if (row.record) {
-            const int mode = store_.read<store::PermissionRecord>(kPermissions, *row.record).mode;
-            if (mode >= 0) // a negative mode changes nothing
-                row.state = PermissionState::ofMode(mode);
-        }
+        const PupilPermission& found = records[static_cast<std::size_t>(pupil)];
+        row.record = found.record;
+        if (found.mode)
+            row.state = PermissionState::ofMode(*found.mode);
         const auto record = store_.read<store::ClassRecord>(file, pupil);
         row.name = QString::fromStdString(store::pupilDisplayName(record));
         row.right = record.score.get(subject_, skill_, 0).value_or(0);
@@ -236,7 +239,7 @@ void PermissionsLogic::applyToAll() {
         const auto record = store_.read<store::ClassRecord>(file, pupil);
         if (store::pupilDisplayName(record).empty())
             continue;
-        writeMode(pupil, records[static_cast<std::size_t>(pupil)], classState_.mode());
+        writeMode(pupil, records[static_cast<std::size_t>(pupil)].record, classState_.mode());
     }
     batch.commit();
     fillRows();

@@ -73,8 +73,13 @@ public:
 private:
     [[nodiscard]] bool classChosen() const;
     [[nodiscard]] bool skillReady() const { return skill_ >= 0 && questionCount() >= 1; }
-    // The last matching permission record of each pupil (index = pupil record number).
-    [[nodiscard]] std::vector<std::optional<std::int32_t>> recordsOfClass(int pupils) const;
+    // Per pupil (index = pupil record number): the last matching permission record, and the
+    // mode of the last match whose mode is not negative.
+    struct PupilPermission {
+        std::optional<std::int32_t> record;
+        std::optional<int> mode;
+    };
+    [[nodiscard]] std::vector<PupilPermission> recordsOfClass(int pupils) const;
     // Writes a pupil's mode into the record, or appends one; returns the record number.
     std::int32_t writeMode(int pupil, std::optional<std::int32_t> record, int mode);
     void fillRows();

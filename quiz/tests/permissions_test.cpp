@@ -170,14 +170,17 @@ TEST_F(PermissionsTest, StepFromANumberTheSkillNoLongerHasGoesBackToRandom) {
 }
 
 TEST_F(PermissionsTest, LastMatchingRecordDecidesARowAndIsTheOneWritten) {
-    school->permit(4, 2, math, 0, 3, 100);
     school->permit(4, 2, math, 0, 3, 0);
+    school->permit(4, 2, math, 0, 3, 100);
     school->permit(4, 2, math, 0, 3, -5); // a negative mode changes nothing but is the row's
     auto window = open(0);
-    EXPECT_EQ(window->aa1[2]->text(), QStringLiteral("ممنوع"));
+    EXPECT_EQ(window->aa1[2]->text(), QStringLiteral("عشوائي"));
     QTest::mouseClick(window->d[2], Qt::LeftButton);
-    EXPECT_EQ(permissions().at(2).mode, 100);
-    EXPECT_EQ(permissions().at(1).mode, 0);
+    EXPECT_EQ(window->aa1[2]->text(), QStringLiteral("ممنوع"));
+    EXPECT_EQ(permissions().at(2).mode, 0);
+    EXPECT_EQ(permissions().at(1).mode, 100);
+    EXPECT_EQ(permissions().at(0).mode, 0);
+    EXPECT_EQ(permissions().size(), 3u);
 }
 
 TEST_F(PermissionsTest, ClicksWithoutAChosenSkillAreIgnored) {
