@@ -79,7 +79,8 @@ bool CodeListLogic::save(const QString& name) {
     return true;
 }
 
-bool CodeListLogic::remove(const std::function<void()>& showDeleted) {
+bool CodeListLogic::remove(const std::function<void()>& showDeleted,
+                           const std::function<void()>& afterMessage) {
     if (store_.compactListFile(file_, target_) == store::CompactResult::BeyondEnd) {
         services_.dialogs.message(cannotDeleteMessage());
         return false;
@@ -88,6 +89,8 @@ bool CodeListLogic::remove(const std::function<void()>& showDeleted) {
     if (showDeleted)
         showDeleted();
     services_.dialogs.message(deletedMessage());
+    if (afterMessage)
+        afterMessage();
     return true;
 }
 

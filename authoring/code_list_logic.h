@@ -52,7 +52,8 @@ public:
     // Deletes the target entry, renumbering the later ones. False, after "لايمكن الحذف",
     // when the target is past the last entry; on success showDeleted lets the window empty
     // its box and show the new target, then "تم الحذف" is shown.
-    bool remove(const std::function<void()>& showDeleted = {});
+    bool remove(const std::function<void()>& showDeleted = {},
+                const std::function<void()>& afterMessage = {});
 
     static const QString& cannotSaveMessage();
     static const QString& cannotDeleteMessage();

@@ -47,15 +47,19 @@ CodeListWindow::CodeListWindow(store::DataStore& store, platform::Services& serv
         refresh();
     });
     connect(Command2, &QPushButton::clicked, this, [this] {
-        logic_.remove([this] {
-            tx->clear();
-            showTarget();
-            {
-                const QSignalBlocker blocker(v);
-                v->setValue(0);
-            }
-            refresh();
-        });
+        // The box and the next number change before "تم الحذف"; the list only after it.
+        logic_.remove(
+            [this] {
+                tx->clear();
+                showTarget();
+            },
+            [this] {
+                {
+                    const QSignalBlocker blocker(v);
+                    v->setValue(0);
+                }
+                refresh();
+            });
     });
     for (int i = 0; i < CodeListLogic::kRows; ++i) {
         platform::onDoubleClick(*l2[static_cast<std::size_t>(i)], [this, i] {

@@ -77,7 +77,8 @@ void QuestionEditorLogic::markChoice(int choice) {
     marked_ = choice >= 0 && choice < kChoiceCount ? choice : -1;
 }
 
-std::optional<QuestionTexts> QuestionEditorLogic::callUp(const QString& typed) {
+std::optional<QuestionTexts> QuestionEditorLogic::callUp(const QString& typed,
+                                                         const std::function<void()>& listEmptied) {
     const double q = store::numericValue(typed.toStdString());
     if (q < 1 || q > store_.count(store::files::kQuestions))
         return std::nullopt;
@@ -90,7 +91,7 @@ std::optional<QuestionTexts> QuestionEditorLogic::callUp(const QString& typed) {
     // the one already chosen; a subject not in the list leaves no skill list behind.
     skills_.clear();
     skill_ = -1;
-    chooseSubject(question.subject);
+    chooseSubject(question.subject, listEmptied);
     // A skill no longer listed (its subject's skills changed) selects none, so a save asks
     // for the skill instead of storing another one.
     chooseSkill(question.skill);

@@ -60,7 +60,9 @@ public:
     // Enter in `te`: calls up the question whose number is typed and selects its grade,
     // subject (refilling the skills for that grade), skill and correct choice. Returns the
     // texts to show, or nothing when the number is not a question of the bank.
-    std::optional<QuestionTexts> callUp(const QString& typed);
+    // listEmptied runs when the skill list is emptied, before any message about the grade.
+    std::optional<QuestionTexts> callUp(const QString& typed,
+                                        const std::function<void()>& listEmptied = {});
 
     // Saves the question; false (after its message) when refused. A save leaves edit mode
     // and the marker unset; the selections stay.

@@ -179,7 +179,7 @@ void QuestionEditorWindow::showTexts(const QuestionTexts& texts) {
 void QuestionEditorWindow::refreshList() { list.show(questionListRows(store_, list.v->value())); }
 
 void QuestionEditorWindow::callUp() {
-    const auto texts = logic_.callUp(te->text());
+    const auto texts = logic_.callUp(te->text(), [this] { Co->clear(); });
     if (!texts)
         return;
     showSelections();

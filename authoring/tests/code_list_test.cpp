@@ -165,14 +165,25 @@ TEST_P(CodeListTest, DeletedIsReportedOnceTheBoxIsEmptied) {
     ASSERT_EQ(window.tx->text().trimmed(), QStringLiteral("B"));
     QString boxWhileShown = QStringLiteral("unchanged");
     QString targetWhileShown;
+    QString rowWhileShown;
+    int barWhileShown = -1;
+    window.v->setValue(1);
+    const QString rowBefore = window.l2[0]->text();
     fakes.dialogs.onMessage = [&](const QString&) {
         boxWhileShown = window.tx->text();
         targetWhileShown = window.lf->text();
+        rowWhileShown = window.l2[0]->text();
+        barWhileShown = window.v->value();
     };
     QTest::mouseClick(window.Command2, Qt::LeftButton);
     EXPECT_EQ(fakes.dialogs.messages.back(), CodeListLogic::deletedMessage());
     EXPECT_TRUE(boxWhileShown.isEmpty());
     EXPECT_EQ(targetWhileShown, QStringLiteral("2"));
+    // The list is scrolled back and redrawn only after the message.
+    EXPECT_EQ(barWhileShown, 1);
+    EXPECT_EQ(rowWhileShown, rowBefore);
+    EXPECT_EQ(window.v->value(), 0);
+    EXPECT_NE(window.l2[0]->text(), rowBefore);
 }
 
 TEST_P(CodeListTest, WindowScrollPositionRules) {

@@ -451,7 +451,7 @@ TEST_F(QuestionWindowsTest, EditorOpensWithNothingChosenAndNoList) {
     EXPECT_EQ(column(window.list), QStringList(6, QString()));
     for (int i = 0; i < 6; ++i)
         EXPECT_FALSE(window.o[static_cast<std::size_t>(i)]->isChecked());
-    EXPECT_FALSE(window.o[6]->isVisible());
+    EXPECT_TRUE(window.o[6]->isHidden());
     EXPECT_FALSE(window.o[6]->icon().isNull());
     EXPECT_FALSE(window.o[7]->icon().isNull());
     EXPECT_EQ(child<QLabel>(window, QStringLiteral("Label1_0"))->text(), QStringLiteral("الخيار ات"));
@@ -512,6 +512,20 @@ TEST_F(QuestionWindowsTest, EditorSavesCallsUpAndLeavesNoMarkerSelected) {
     EXPECT_EQ(window.tx->text(), QStringLiteral("ما الحرف؟"));
     EXPECT_EQ(window.Text1[1]->text(), QStringLiteral("ب"));
     EXPECT_EQ(window.lf->text(), QStringLiteral("1"));
+
+    // A question of no grade: the skill list is empty before "اختر الصف" shows.
+    store::QuestionRecord gradeless = store->read<store::QuestionRecord>(store::files::kQuestions, 1);
+    gradeless.grade = 0;
+    const std::int32_t number = store->append(store::files::kQuestions, gradeless);
+    int skillsWhileAsked = -1;
+    fakes.dialogs.onMessage = [&](const QString& message) {
+        if (message == kChooseGrade)
+            skillsWhileAsked = window.Co->count();
+    };
+    window.te->setText(QString::number(number));
+    QTest::keyClick(window.te, Qt::Key_Return);
+    EXPECT_EQ(fakes.dialogs.messages.back(), kChooseGrade);
+    EXPECT_EQ(skillsWhileAsked, 0);
 }
 
 TEST_F(QuestionWindowsTest, EditorRowDoubleClickOnlyAsksForTheSubject) {
