@@ -67,7 +67,7 @@ int runDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
                 if (!record)
                     return usage();
             }
-            dumpRecords(args[1], args[2], record, out);
+            dumpRecords(args[1], args[2], record, out, err);
             return 0;
         }
     } catch (const std::exception& e) {

@@ -71,7 +71,7 @@ const store::FileSpec* dataFileOf(std::string_view numberOrName) {
 }
 
 void dumpRecords(const fs::path& folder, std::string_view file, std::optional<std::int64_t> record,
-                 std::ostream& out) {
+                 std::ostream& out, std::ostream& note) {
     const store::FileSpec* dataFile = dataFileOf(file);
     if (dataFile == nullptr)
         throw ToolError("unknown data file: " + std::string(file));
@@ -79,13 +79,19 @@ void dumpRecords(const fs::path& folder, std::string_view file, std::optional<st
 
     store::DataStore store(folder);
     store.openDataFiles();
-    const std::int32_t count = store.count(dataFile->number);
+    const std::int32_t count = dataFile->counted ? store.count(dataFile->number)
+                                                 : store.wholeRecordCount(dataFile->number);
+    const std::int64_t leftOver =
+        store.fileLength(dataFile->number) - std::int64_t{store.wholeRecordCount(dataFile->number)} * dataFile->recordLength;
     if (record && (*record < 1 || *record > count))
         throw ToolError("record " + std::to_string(*record) + " is not a record of " +
                         std::string(dataFile->name) + ", which holds " + std::to_string(count));
     const auto first = record ? static_cast<std::int32_t>(*record) : 1;
     const auto last = record ? static_cast<std::int32_t>(*record) : count;
     printRecords(store, *dataFile, first, last, out);
+    if (leftOver > 0)
+        note << "velmora-data: " << dataFile->name << " ends with " << leftOver
+             << " bytes that make no whole record of " << dataFile->recordLength << " bytes\n";
 }
 
 } // namespace velmora::tools

@@ -17,8 +17,9 @@ const store::FileSpec* dataFileOf(std::string_view numberOrName);
 
 // Prints every record of the file, or only `record`. Throws ToolError for an unknown file,
 // a folder that lacks any data file (opening the store would create it) and a record
-// outside 1..record count.
+// outside 1..record count. Files without a kept count (class files) hold as many records as
+// whole records fit, as the windows walk them; bytes left over are reported on `note`.
 void dumpRecords(const std::filesystem::path& folder, std::string_view file,
-                 std::optional<std::int64_t> record, std::ostream& out);
+                 std::optional<std::int64_t> record, std::ostream& out, std::ostream& note);
 
 } // namespace velmora::tools

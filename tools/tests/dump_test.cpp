@@ -2,6 +2,8 @@
 #include "tool_test_support.h"
 #include "tools/data_folder.h"
 
+#include <algorithm>
+
 using namespace velmora::store;
 using namespace velmora::tools;
 using namespace velmora::tools::testing;
@@ -152,6 +154,20 @@ TEST_F(Dump, RefusesUnknownFilesAndRecordsOutsideTheFile) {
     }
     EXPECT_EQ(dump("19", "1").status, 0);
     EXPECT_EQ(dump("sf11.mdb", "1").status, 1); // an empty class file has no record 1
+}
+
+TEST_F(Dump, ClassFilePrintsOnlyWholeRecordsAndReportsTheRest) {
+    ClassRecord pupil;
+    pupil.info.find(0)->assign("سالم");
+    store.write(42, 1, pupil);
+    store.write(42, 2, pupil);
+    // Cut the second record short: 1.6 records round to 2, but only one is whole.
+    fs::resize_file(dataFilePath(dir, *findFile(42)), ClassRecord::kSize + 8000);
+    const ToolRun run = dump("42");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    EXPECT_NE(run.err.find("8000 bytes"), std::string::npos) << run.err;
+    EXPECT_EQ(dump("42", "2").status, 1);
 }
 
 TEST_F(Dump, CreatesNothingInAFolderWithoutTheDataFiles) {
