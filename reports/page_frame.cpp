@@ -1,0 +1,1 @@
+#include "reports/page_frame.h"
