@@ -27,6 +27,9 @@ bool MainLogic::startUp() {
     }
     store_.today = platform::hijriDateText(services_.clock.now().date()).toStdString();
     store_.openDataFiles();
+    // Files made empty in a folder that held data, or with torn tails: the user must know.
+    if (const auto& report = store_.startReport(); !report.empty())
+        services_.dialogs.message(QString::fromStdString(report.message()));
 
     subjects_.clear();
     const std::int32_t count = store_.count(store::files::kSubjects);

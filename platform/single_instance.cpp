@@ -1,9 +1,10 @@
 #include "platform/single_instance.h"
 
+#include "store/errors.h"
+
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,31 +14,10 @@ namespace velmora::platform {
 
 namespace {
 
-QString systemReason(int error) {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("لا يوجد اذن بالكتابة في مجلد البيانات");
-    case EROFS:
-        return QStringLiteral("مجلد البيانات للقراءة فقط");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("مجلد البيانات غير موجود");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("لا توجد مساحة كافية على القرص");
-    case ENOLCK:
-    case EOPNOTSUPP:
-        return QStringLiteral("مجلد البيانات لا يدعم قفل الملفات");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
-
 InstanceCheck failed(const std::filesystem::path& lockPath, int error) {
     return {InstanceCheck::State::Failed,
             QStringLiteral("تعذر التحقق من ان البرنامج غير شغال على مجلد البيانات: ") +
-                systemReason(error) + QStringLiteral(" (") +
+                QString::fromStdString(store::systemReason(error)) + QStringLiteral(" (") +
                 QFile::decodeName(QByteArray::fromStdString(lockPath.string())) +
                 QStringLiteral(")")};
 }

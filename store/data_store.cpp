@@ -1,5 +1,6 @@
 #include "store/data_store.h"
 
+#include "store/errors.h"
 #include "store/helpers.h"
 
 #include <algorithm>
@@ -12,24 +13,39 @@
 
 namespace velmora::store {
 
-std::string cannotOpenMessage(std::string_view fileName) {
-    return "تعذر فتح ملف البيانات أو إنشاؤه: " + std::string(fileName) +
+namespace {
+std::string withReason(std::string_view what, std::string_view fileName, int error) {
+    return std::string(what) + std::string(fileName) + "\nالسبب: " + systemReason(error) +
            "\nسيتوقف البرنامج دون كتابة أي شيء آخر.";
 }
-std::string cannotReadMessage(std::string_view fileName) {
-    return "تعذرت القراءة من ملف البيانات: " + std::string(fileName) +
+} // namespace
+
+std::string cannotOpenMessage(std::string_view fileName, int error) {
+    return withReason("تعذر فتح ملف البيانات أو إنشاؤه: ", fileName, error);
+}
+std::string cannotReadMessage(std::string_view fileName, int error) {
+    return withReason("تعذرت القراءة من ملف البيانات: ", fileName, error);
+}
+std::string cannotWriteMessage(std::string_view fileName, int error) {
+    return withReason("تعذرت الكتابة في ملف البيانات: ", fileName, error);
+}
+std::string notOpenMessage(int file) {
+    const FileSpec* fileSpec = findFile(file);
+    return "ملف البيانات غير مفتوح: " +
+           (fileSpec ? std::string(fileSpec->name) : "#" + std::to_string(file)) +
            "\nسيتوقف البرنامج دون كتابة أي شيء آخر.";
 }
-std::string cannotWriteMessage(std::string_view fileName) {
-    return "تعذرت الكتابة في ملف البيانات: " + std::string(fileName) +
-           "\nسيتوقف البرنامج دون كتابة أي شيء آخر.";
+std::string deletedFileMessage(std::string_view fileName) {
+    return "حذف ملف البيانات " + std::string(fileName) +
+           " من مجلد البيانات أثناء عمل البرنامج، فلا يمكن حفظ التغيير فيه."
+           "\nسيتوقف البرنامج دون كتابة أي شيء آخر. أعد الملف من نسخة احتياطية قبل التشغيل.";
 }
 
 namespace {
 
-std::string compactFailedMessage(std::string_view fileName) {
-    return "تعذر حذف السجل من القائمة: " + std::string(fileName) +
-           "\nبقيت القائمة كما كانت، وسيتوقف البرنامج دون كتابة أي شيء آخر.";
+std::string compactFailedMessage(std::string_view fileName, int error) {
+    return "تعذر حذف السجل من القائمة: " + std::string(fileName) + "\nالسبب: " +
+           systemReason(error) + "\nبقيت القائمة كما كانت، وسيتوقف البرنامج دون كتابة أي شيء آخر.";
 }
 
 // Past the rename the new list is in place, but the system may not have it on disk yet.
@@ -54,8 +70,11 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size, off_t offset) 
         const ssize_t n = ::pwrite(fd, data, size, offset);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
             return false;
+        }
         data += n;
         size -= static_cast<std::size_t>(n);
         offset += n;
@@ -107,7 +126,12 @@ int DataStore::openPath(const FileSpec& fileSpec, bool truncate) const {
 }
 
 void DataStore::openDataFiles() {
-    bool created = false;
+    // A compaction cut short leaves its scratch file; the list itself is whole.
+    std::error_code ignored;
+    std::filesystem::remove(pathOf(*findFile(files::kScratch)), ignored);
+
+    std::vector<std::string> created;
+    bool anyExisted = false;
     for (const auto& fileSpec : dataFiles()) {
         if (files_.contains(fileSpec.number))
             continue;
@@ -115,20 +139,63 @@ void DataStore::openDataFiles() {
         const bool existed = std::filesystem::exists(pathOf(fileSpec), ec);
         const int fd = openPath(fileSpec, false);
         if (fd < 0)
-            throw StoreError(cannotOpenMessage(fileSpec.name));
-        created = created || !existed;
+            throw StoreError(cannotOpenMessage(fileSpec.name, errno));
+        if (existed)
+            anyExisted = true;
+        else
+            created.emplace_back(fileSpec.name);
         files_[fileSpec.number] = OpenFile{fd, &fileSpec, 0};
         files_[fileSpec.number].count = recordCount(fileSpec.number);
+        const std::int64_t leftOver = fileLength(fileSpec.number) % fileSpec.recordLength;
+        if (leftOver != 0)
+            startReport_.torn.push_back({std::string(fileSpec.name), leftOver});
     }
-    if (created && !syncFolder())
+    // In a folder that held data, a file made empty now had been lost.
+    if (anyExisted)
+        startReport_.createdEmpty = created;
+    if (!created.empty() && !syncFolder())
         throw StoreError(folderUnsyncedMessage(folder_));
+}
+
+void DataStore::openForReading(int file) {
+    if (files_.contains(file))
+        return;
+    const FileSpec* fileSpec = findFile(file);
+    if (fileSpec == nullptr)
+        throw StoreError(notOpenMessage(file));
+    int fd;
+    do {
+        fd = ::open(pathOf(*fileSpec).c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw StoreError(cannotOpenMessage(fileSpec->name, errno));
+    files_[file] = OpenFile{fd, fileSpec, 0};
+    files_[file].count = recordCount(file);
+}
+
+std::string StartReport::message() const {
+    std::string text;
+    if (!createdEmpty.empty()) {
+        text += "لم توجد ملفات البيانات التالية في مجلد البيانات فأنشئت فارغة:";
+        for (const auto& name : createdEmpty)
+            text += "\n- " + name;
+        text += "\nإن كانت فيها بيانات فأعدها من نسخة احتياطية.";
+    }
+    if (!torn.empty()) {
+        if (!text.empty())
+            text += "\n\n";
+        text += "في نهاية ملفات البيانات التالية جزء من سجل غير مكتمل:";
+        for (const auto& [name, bytes] : torn)
+            text += "\n- " + name + ": " + std::to_string(bytes) + " بايت زائدة";
+        text += "\nيعمل البرنامج بها كما هي؛ لإصلاحها استعمل الأمر velmora-data repair.";
+    }
+    return text;
 }
 
 const DataStore::OpenFile& DataStore::openFile(int file) const {
     const auto it = files_.find(file);
     if (it == files_.end()) {
-        const FileSpec* fileSpec = findFile(file);
-        throw StoreError(cannotOpenMessage(fileSpec ? fileSpec->name : "#" + std::to_string(file)));
+        throw StoreError(notOpenMessage(file));
     }
     return it->second;
 }
@@ -145,7 +212,7 @@ std::int64_t DataStore::fileLength(int file) const {
     const OpenFile& f = openFile(file);
     struct stat st {};
     if (::fstat(f.fd, &st) != 0)
-        throw StoreError(cannotReadMessage(f.fileSpec->name));
+        throw StoreError(cannotReadMessage(f.fileSpec->name, errno));
     return st.st_size;
 }
 
@@ -174,7 +241,7 @@ void DataStore::readRecord(int file, std::int32_t record, std::span<std::uint8_t
     const off_t offset = static_cast<off_t>(record - 1) * f.fileSpec->recordLength;
     const ssize_t n = readUpTo(f.fd, out.data(), out.size(), offset);
     if (n < 0)
-        throw StoreError(cannotReadMessage(f.fileSpec->name));
+        throw StoreError(cannotReadMessage(f.fileSpec->name, errno));
     std::fill(out.begin() + n, out.end(), std::uint8_t{0});
 }
 
@@ -185,8 +252,20 @@ void DataStore::writeRecord(int file, std::int32_t record, std::span<const std::
     if (record < 1)
         throw StoreError(badRecordNumberMessage(f.fileSpec->name, record));
     const off_t offset = static_cast<off_t>(record - 1) * f.fileSpec->recordLength;
-    if (!writeAll(f.fd, in.data(), in.size(), offset))
-        throw StoreError(cannotWriteMessage(f.fileSpec->name));
+    struct stat before {};
+    if (::fstat(f.fd, &before) != 0)
+        throw StoreError(cannotWriteMessage(f.fileSpec->name, errno));
+    // A file removed from the folder would swallow the write and vanish at exit.
+    if (before.st_nlink == 0)
+        throw StoreError(deletedFileMessage(f.fileSpec->name));
+    if (!writeAll(f.fd, in.data(), in.size(), offset)) {
+        const int error = errno;
+        // A part-written record would come back torn: the file returns to its old length.
+        if (offset + static_cast<off_t>(in.size()) > before.st_size)
+            while (::ftruncate(f.fd, before.st_size) != 0 && errno == EINTR) {
+            }
+        throw StoreError(cannotWriteMessage(f.fileSpec->name, error));
+    }
     if (batchDepth_ > 0) {
         if (std::find(batchDirty_.begin(), batchDirty_.end(), file) == batchDirty_.end())
             batchDirty_.push_back(file);
@@ -197,7 +276,7 @@ void DataStore::writeRecord(int file, std::int32_t record, std::span<const std::
 
 void DataStore::syncFile(const OpenFile& f) const {
     if (::fdatasync(f.fd) != 0)
-        throw StoreError(cannotWriteMessage(f.fileSpec->name));
+        throw StoreError(cannotWriteMessage(f.fileSpec->name, errno));
 }
 
 bool DataStore::syncFolder() const {
@@ -225,7 +304,7 @@ void DataStore::visitRun(int file, std::int32_t first, std::int32_t last,
         const std::size_t bytes = records * length;
         const ssize_t n = readUpTo(f.fd, buffer.data(), bytes, static_cast<off_t>(start - 1) * f.fileSpec->recordLength);
         if (n < 0)
-            throw StoreError(cannotReadMessage(f.fileSpec->name));
+            throw StoreError(cannotReadMessage(f.fileSpec->name, errno));
         std::fill(buffer.begin() + n, buffer.begin() + static_cast<std::ptrdiff_t>(bytes), std::uint8_t{0});
         for (std::size_t i = 0; i < records; ++i) {
             const auto number = static_cast<std::int32_t>(start + static_cast<std::int64_t>(i));
@@ -245,11 +324,11 @@ CompactResult DataStore::compactListFile(int file, std::int32_t record) {
     const FileSpec& scratchSpec = *findFile(files::kScratch);
     const auto scratchPath = pathOf(scratchSpec);
     const auto listPath = pathOf(*list.fileSpec);
-    const std::string failed = compactFailedMessage(list.fileSpec->name);
+    const auto failed = [&list] { return StoreError(compactFailedMessage(list.fileSpec->name, errno)); };
 
     int scratch = openPath(scratchSpec, true);
     if (scratch < 0)
-        throw StoreError(failed);
+        throw failed();
     bool renamed = false;
     try {
         // Copy every other record, renumbered, into the scratch file.
@@ -262,17 +341,17 @@ CompactResult DataStore::compactListFile(int file, std::int32_t record) {
             const auto bytes = encode(code);
             if (!writeAll(scratch, bytes.data(), bytes.size(),
                           static_cast<off_t>(k - 1) * scratchSpec.recordLength))
-                throw StoreError(failed);
+                throw failed();
         }
         if (compactStepHook)
             compactStepHook(CompactStep::ScratchWritten);
         if (::fdatasync(scratch) != 0)
-            throw StoreError(failed);
+            throw failed();
         if (compactStepHook)
             compactStepHook(CompactStep::ScratchSynced);
         // The rename replaces the list in one step: a crash leaves the old list or the new.
         if (::rename(scratchPath.c_str(), listPath.c_str()) != 0)
-            throw StoreError(failed);
+            throw failed();
         renamed = true;
         if (!syncFolder())
             throw StoreError(compactUnsyncedMessage(list.fileSpec->name));

@@ -14,6 +14,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora::store {
@@ -26,6 +27,15 @@ public:
 };
 
 enum class CompactResult { Deleted, BeyondEnd };
+
+// What opening a data folder found that the user should know.
+struct StartReport {
+    std::vector<std::string> createdEmpty; // missing from a folder that held other data files
+    std::vector<std::pair<std::string, std::int64_t>> torn; // file, bytes past its last whole record
+    [[nodiscard]] bool empty() const { return createdEmpty.empty() && torn.empty(); }
+    // One Arabic message for all of it; empty when there is nothing to say.
+    [[nodiscard]] std::string message() const;
+};
 
 // Points inside compactListFile where tests simulate a crash by throwing.
 enum class CompactStep { ScratchWritten, ScratchSynced, Renamed };
@@ -40,8 +50,13 @@ public:
     [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
 
     // Opens every data file in table order, creating missing ones empty, and sets the
-    // counts. Throws StoreError on the first file that cannot be opened or created.
+    // counts; removes a compaction's leftover scratch file. Throws StoreError on the first
+    // file that cannot be opened or created. What it found is in startReport().
     void openDataFiles();
+    [[nodiscard]] const StartReport& startReport() const { return startReport_; }
+
+    // Opens one existing data file read-only, creating nothing (for tools reading a copy).
+    void openForReading(int file);
 
     // Process-wide record count of a file (set at opening, raised by appends).
     [[nodiscard]] std::int32_t count(int file) const;
@@ -147,11 +162,12 @@ private:
     std::map<int, OpenFile> files_;
     int batchDepth_ = 0;
     std::vector<int> batchDirty_;
+    StartReport startReport_;
 };
 
-// Arabic messages of the store, shared with tests.
-std::string cannotOpenMessage(std::string_view fileName);
-std::string cannotReadMessage(std::string_view fileName);
-std::string cannotWriteMessage(std::string_view fileName);
+// Arabic messages of the store, each with the reason the system gave (errno).
+std::string cannotOpenMessage(std::string_view fileName, int error);
+std::string cannotReadMessage(std::string_view fileName, int error);
+std::string cannotWriteMessage(std::string_view fileName, int error);
 
 } // namespace velmora::store

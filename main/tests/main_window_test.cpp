@@ -127,6 +127,21 @@ TEST_F(MainWindowTest, SecondInstanceOnTheFolderIsRefusedWithoutTouchingIt) {
     EXPECT_EQ(child<QComboBox>(window, "c")->count(), 0);
 }
 
+TEST_F(MainWindowTest, StartUpSaysWhichLostFilesWereCreatedEmpty) {
+    {
+        store::DataStore first(folder);
+        first.openDataFiles();
+    }
+    fs::remove(folder / "aselh.mdb");
+    store::DataStore store(folder);
+    auto services = fakes.services();
+    main::MainWindow window(store, services);
+    ASSERT_TRUE(window.startUp());
+    ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
+    EXPECT_TRUE(fakes.dialogs.messages[0].contains(QStringLiteral("aselh.mdb")));
+    EXPECT_TRUE(fakes.exiter.exits.empty());
+}
+
 TEST_F(MainWindowTest, LockThatCannotBeTakenStopsStartUpWithItsReason) {
     fakes.instance.failure = QStringLiteral("مجلد البيانات للقراءة فقط");
     store::DataStore store(folder);
