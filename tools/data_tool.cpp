@@ -1,5 +1,6 @@
 #include "tools/data_tool.h"
 
+#include "tools/check.h"
 #include "tools/dump.h"
 #include "tools/sample.h"
 
@@ -14,12 +15,19 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: velmora-data sample DIR\n"
     "       velmora-data dump DIR FILE [RECORD]\n"
+    "       velmora-data check DIR\n"
+    "       velmora-data repair DIR\n"
     "\n"
     "  sample  writes a sample school (subjects, violation types, skills, questions,\n"
     "          classes, answer permissions) into DIR, creating it if missing; refused\n"
     "          when a data file in DIR already holds records\n"
     "  dump    prints the records of FILE (a file number such as 4, or a name such as\n"
-    "          sf41.mdb) as JSON, one object per line; only RECORD when given\n";
+    "          sf41.mdb) as JSON, one object per line; only RECORD when given; opens\n"
+    "          only FILE, read-only\n"
+    "  check   lists every data file's record count and each missing file or torn\n"
+    "          tail; exit status 1 when any\n"
+    "  repair  copies each file with a torn tail into DIR/backups and cuts the tail\n"
+    "          (refused while the program runs on DIR)\n";
 
 // A record number as typed; a number too large for 64 bits stays out of range as the
 // largest (or smallest) value. Nothing when the text is not a whole number.
@@ -58,6 +66,12 @@ int runDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
                 << s.violationTypes << " violation types, " << s.skills << " skills, "
                 << s.questions << " questions, " << s.classes << " classes of " << s.pupils
                 << " pupils, " << s.permissions << " answer permissions\n";
+            return 0;
+        }
+        if (command == "check" && args.size() == 2)
+            return checkFolder(args[1], out) ? 0 : 1;
+        if (command == "repair" && args.size() == 2) {
+            repairFolder(args[1], out);
             return 0;
         }
         if (command == "dump" && (args.size() == 3 || args.size() == 4)) {

@@ -45,16 +45,12 @@ void printRecords(const store::DataStore& store, const store::FileSpec& dataFile
 
 // Opening the store creates every missing data file; a dump must not write, so it
 // refuses a folder that lacks one.
-void requireDataFiles(const fs::path& folder, const store::FileSpec& wanted) {
+void requireDataFile(const fs::path& folder, const store::FileSpec& wanted) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
         throw ToolError(folder.string() + " is not a folder");
     if (!fs::is_regular_file(dataFilePath(folder, wanted), ec))
         throw ToolError(folder.string() + " has no file " + std::string(wanted.name));
-    for (const auto& dataFile : store::dataFiles())
-        if (!fs::is_regular_file(dataFilePath(folder, dataFile), ec))
-            throw ToolError(folder.string() + " is not a complete data folder: " +
-                            std::string(dataFile.name) + " is missing");
 }
 
 } // namespace
@@ -75,10 +71,15 @@ void dumpRecords(const fs::path& folder, std::string_view file, std::optional<st
     const store::FileSpec* dataFile = dataFileOf(file);
     if (dataFile == nullptr)
         throw ToolError("unknown data file: " + std::string(file));
-    requireDataFiles(folder, *dataFile);
+    requireDataFile(folder, *dataFile);
 
+    // Only the file asked for, read-only: a copy on a read-only medium can be dumped.
     store::DataStore store(folder);
-    store.openDataFiles();
+    try {
+        store.openForReading(dataFile->number);
+    } catch (const store::StoreError& error) {
+        throw ToolError(error.what());
+    }
     const std::int32_t count = dataFile->counted ? store.count(dataFile->number)
                                                  : store.wholeRecordCount(dataFile->number);
     const std::int64_t leftOver =

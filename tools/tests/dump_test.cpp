@@ -175,15 +175,17 @@ TEST_F(Dump, CreatesNothingInAFolderWithoutTheDataFiles) {
     EXPECT_EQ(runTool({"dump", missing.string(), "4"}).status, 1);
     EXPECT_FALSE(fs::exists(missing));
 
+    // Only the file asked for is needed, and its name is the one reported.
     fs::remove(dataFilePath(dir, *findFile(files::kSubjects)));
     fs::remove(dataFilePath(dir, *findFile(files::kAnswers)));
-    for (const std::string file : {"4", "19"}) {
-        const ToolRun run = dump(file);
-        EXPECT_EQ(run.status, 1) << file;
-        EXPECT_FALSE(run.err.empty());
-    }
+    fs::remove(dataFilePath(dir, *findFile(files::kStaging)));
+    const ToolRun missingSubjects = dump("4");
+    EXPECT_EQ(missingSubjects.status, 1);
+    EXPECT_NE(missingSubjects.err.find("المواد.mdb"), std::string::npos) << missingSubjects.err;
+    EXPECT_EQ(dump("19").status, 0);
     EXPECT_FALSE(fs::exists(dataFilePath(dir, *findFile(files::kSubjects))));
     EXPECT_FALSE(fs::exists(dataFilePath(dir, *findFile(files::kAnswers))));
+    EXPECT_FALSE(fs::exists(dataFilePath(dir, *findFile(files::kStaging))));
 }
 
 TEST(ToolArguments, WrongArgumentsPrintTheUsageAndExitWith2) {

@@ -1,0 +1,17 @@
+#pragma once
+// velmora-data check and repair: files whose length is not a whole number of records.
+
+#include <filesystem>
+#include <ostream>
+
+namespace velmora::tools {
+
+// Lists every data file with its record count, and each missing file or torn tail (bytes
+// past the last whole record). Returns true when every file is present and whole.
+bool checkFolder(const std::filesystem::path& folder, std::ostream& out);
+
+// Copies every file with a torn tail into backups/ in the folder and cuts the tail off.
+// Refused (ToolError) while the program runs on the folder. Returns the files repaired.
+int repairFolder(const std::filesystem::path& folder, std::ostream& out);
+
+} // namespace velmora::tools
