@@ -5,9 +5,11 @@
 #include "authoring/skills_editor_window.h"
 #include "platform/widget_helpers.h"
 #include "quiz/permissions_window.h"
+#include "reports/import_window.h"
 
 #include <QGridLayout>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace velmora::main {
 
@@ -52,7 +54,7 @@ constexpr MenuButton kButtons[] = {
     {"Command12", u"السماح", open<quiz::PermissionsWindow>},                       // Form26
     {"Command3", u"نتائج الطلاب  ", nullptr},                                      // Form8
     {"Command10", u"النظام", nullptr},                                            // Form14
-    {"Command5", u"نقل البيانات", nullptr},                                        // Form2, hidden
+    {"Command5", u"نقل البيانات", open<reports::ImportWindow>},                    // Form2, hidden
 };
 
 } // namespace
@@ -80,6 +82,10 @@ AdminMenu::AdminMenu(store::DataStore& store, platform::Services& services, QWid
         }
     }
     platform::withoutDefaultButton(*this);
+    // The pupil import's way in for maintenance, since its button stays hidden.
+    auto* importKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), this);
+    connect(importKey, &QShortcut::activated, this,
+            [this] { main::open<reports::ImportWindow>(store_, services_, this); });
 }
 
 void runAdminMenu(store::DataStore& store, platform::Services& services, QWidget* parent) {

@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libqt6sql6-sqlite
   qt6-l10n-tools
-  libicu-dev libfreexl-dev
+  libicu-dev libfreexl-dev libzip-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core xvfb xauth x11-apps x11-utils imagemagick
 )

@@ -1,0 +1,40 @@
+#pragma once
+// Form2, the pupil import: a class's pupils, and three buttons that bring pupils in from
+// the register, the workbook and a database table.
+
+#include "platform/services.h"
+#include "reports/import_logic.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace velmora::reports {
+
+class ImportWindow final : public QDialog {
+    Q_OBJECT
+public:
+    ImportWindow(store::DataStore& store, platform::Services& services, QWidget* parent = nullptr);
+
+    QComboBox* c = nullptr;  // grade
+    QComboBox* c1 = nullptr; // section
+    QListWidget* lu = nullptr;
+    QPushButton* Command2 = nullptr; // register
+    QPushButton* Command1 = nullptr; // workbook
+    QPushButton* Command6 = nullptr; // database table
+    QLabel* d = nullptr;             // the database table's source
+
+    ImportLogic& logic() { return logic_; }
+
+private:
+    void buildWidgets();
+    void showClass();
+    void afterImport(const ImportReport& report);
+
+    ImportLogic logic_;
+};
+
+} // namespace velmora::reports
