@@ -13,14 +13,16 @@ namespace velmora::tools {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: velmora-data sample DIR\n"
+    "usage: velmora-data sample [--large] DIR\n"
     "       velmora-data dump DIR FILE [RECORD]\n"
     "       velmora-data check DIR\n"
     "       velmora-data repair DIR\n"
     "\n"
     "  sample  writes a sample school (subjects, violation types, skills, questions,\n"
     "          classes, answer permissions) into DIR, creating it if missing; refused\n"
-    "          when a data file in DIR already holds records\n"
+    "          when a data file in DIR already holds records; --large grows it to\n"
+    "          20 000 questions, 10 000 permissions, 36 classes of 50 pupils with\n"
+    "          101 violations each and 100 000 logged answers (for timing)\n"
     "  dump    prints the records of FILE (a file number such as 4, or a name such as\n"
     "          sf41.mdb) as JSON, one object per line; only RECORD when given; opens\n"
     "          only FILE, read-only\n"
@@ -60,12 +62,17 @@ int runDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
         return usage();
     const std::string& command = args[0];
     try {
-        if (command == "sample" && args.size() == 2) {
-            const SampleSummary s = writeSampleSchool(args[1]);
-            out << "sample school written to " << args[1] << ": " << s.subjects << " subjects, "
+        const bool large = command == "sample" && args.size() == 3 && args[1] == "--large";
+        if (command == "sample" && (args.size() == 2 || large)) {
+            const SampleSummary s =
+                large ? writeSampleSchool(args[2], LargeSize{}) : writeSampleSchool(args[1]);
+            out << "sample school written to " << args[large ? 2 : 1] << ": " << s.subjects << " subjects, "
                 << s.violationTypes << " violation types, " << s.skills << " skills, "
                 << s.questions << " questions, " << s.classes << " classes of " << s.pupils
-                << " pupils, " << s.permissions << " answer permissions\n";
+                << " pupils, " << s.permissions << " answer permissions";
+            if (large)
+                out << ", " << s.violations << " violations, " << s.answers << " logged answers";
+            out << '\n';
             return 0;
         }
         if (command == "check" && args.size() == 2)

@@ -174,9 +174,78 @@ int writePermissions(DataStore& store, const SampleContent& content, const Sampl
     return written;
 }
 
+// Grows the written sample to a large school. Everything is derived from what the sample
+// holds, so the windows show it as they show the sample.
+void growToLarge(DataStore& store, const LargeSize& size, SampleSummary& summary) {
+    using namespace store::files;
+    const std::int32_t sampleQuestions = store.count(kQuestions);
+    for (std::int32_t i = 0; store.count(kQuestions) < size.questions; ++i) {
+        auto question = store.read<store::QuestionRecord>(kQuestions, 1 + i % sampleQuestions);
+        put(question.text, "سؤال تدريب " + std::to_string(i + 1));
+        store.append(kQuestions, question);
+        ++summary.questions;
+    }
+    const std::int32_t samplePermissions = std::max<std::int32_t>(1, store.count(kPermissions));
+    for (std::int32_t i = 0; store.count(kPermissions) < size.permissions; ++i) {
+        auto permission = store.count(kPermissions) > 0
+                              ? store.read<store::PermissionRecord>(kPermissions, 1 + i % samplePermissions)
+                              : store::PermissionRecord{};
+        permission.section = small(1 + i % 6);
+        permission.pupil = small(1 + i % size.pupilsPerClass);
+        store.append(kPermissions, permission);
+        ++summary.permissions;
+    }
+    const std::int32_t violationTypes = std::max<std::int32_t>(1, store.count(kViolationTypes));
+    for (int grade = 1; grade <= 6; ++grade)
+        for (int section = 1; section <= 6; ++section) {
+            const int file = store::classFileNumber(grade, section).value();
+            if (store.wholeRecordCount(file) == 0)
+                ++summary.classes;
+            for (int n = 1; n <= size.pupilsPerClass; ++n) {
+                auto pupil = store.read<store::ClassRecord>(file, n);
+                if (pupil.info.find(0)->neverWritten()) {
+                    put(at(pupil.info, 0), "طالب " + std::to_string(n));
+                    put(at(pupil.info, store::ClassRecord::kGradeSlot), std::to_string(grade));
+                    put(at(pupil.info, store::ClassRecord::kSectionSlot), std::to_string(section));
+                    put(pupil.password(), "8471");
+                    pupil.recNo = n;
+                    ++summary.pupils;
+                }
+                for (int v = 0; v < size.violationsPerPupil && v <= store::kMaxViolation; ++v) {
+                    at(pupil.violationType, v) = small(1 + (n + v) % violationTypes);
+                    put(at(pupil.violationDate, v),
+                        "1448/" + std::string(v % 12 < 9 ? "0" : "") + std::to_string(1 + v % 12) + "/" +
+                            std::string(v % 28 < 9 ? "0" : "") + std::to_string(1 + v % 28));
+                    put(at(pupil.violationTime, v), std::to_string(7 + v % 6) + ":" +
+                                                        std::to_string(10 + v % 50) + ":00 ص");
+                    ++summary.violations;
+                }
+                store.write(file, n, pupil);
+            }
+        }
+    const std::int32_t questions = store.count(kQuestions);
+    for (int i = 0; i < size.answers; ++i) {
+        store::AnswerRecord answer;
+        answer.question = store.read<store::QuestionRecord>(kQuestions, 1 + i % questions);
+        answer.grade = answer.question.grade;
+        answer.section = small(1 + i % 6);
+        answer.pupil = small(1 + i % size.pupilsPerClass);
+        answer.chosen = small(i % 3);
+        answer.result = answer.chosen == answer.question.answer ? store::AnswerRecord::kRight
+                                                                : store::AnswerRecord::kWrong;
+        answer.day = small(1 + i % 29);
+        answer.month = small(1 + (i / 29) % 12);
+        answer.year = 1448;
+        put(answer.time, "09:15:00 ص");
+        put(answer.pupilName, "طالب " + std::to_string(answer.pupil));
+        store.append(kAnswers, answer);
+        ++summary.answers;
+    }
+}
+
 } // namespace
 
-SampleSummary writeSampleSchool(const fs::path& folder) {
+SampleSummary writeSampleSchool(const fs::path& folder, const std::optional<LargeSize>& large) {
     const SampleContent& content = sampleContent();
     checkContent(content);
     refuseFolderWithData(folder);
@@ -204,6 +273,8 @@ SampleSummary writeSampleSchool(const fs::path& folder) {
         ++summary.classes;
         summary.pupils += static_cast<int>(sample.pupils.size());
     }
+    if (large)
+        growToLarge(store, *large, summary);
     batch.commit();
     return summary;
 }

@@ -1,6 +1,7 @@
 #include "store/data_store.h"
 #include "tool_test_support.h"
 #include "tools/data_folder.h"
+#include "tools/sample.h"
 
 #include <fstream>
 #include <iterator>
@@ -160,6 +161,39 @@ TEST_F(SampleSchool, AcceptsMissingFoldersAndEmptyDataFilesButNotAPlainFile) {
     const fs::path plain = dir / "plain";
     std::ofstream(plain) << "x";
     EXPECT_EQ(runTool({"sample", plain.string()}).status, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SampleSchool, LargeSchoolFillsEveryClassWithViolationsAndAnswers) {
+    const LargeSize size{300, 600, 5, 101, 500};
+    const SampleSummary summary = writeSampleSchool(dir, size);
+    DataStore store(dir);
+    store.openDataFiles();
+    EXPECT_EQ(store.count(files::kQuestions), 300);
+    EXPECT_EQ(store.count(files::kPermissions), 600);
+    EXPECT_EQ(store.count(files::kAnswers), 500);
+    EXPECT_EQ(summary.answers, 500);
+    for (int grade = 1; grade <= 6; ++grade)
+        for (int section = 1; section <= 6; ++section) {
+            const int file = *classFileNumber(grade, section);
+            ASSERT_GE(store.wholeRecordCount(file), 5) << file;
+            const auto pupil = store.read<ClassRecord>(file, 5);
+            EXPECT_FALSE(pupil.info.find(0)->trimmed().empty());
+            EXPECT_EQ(pupil.password().trimmed(), "8471");
+            for (int v = 0; v <= kMaxViolation; ++v) {
+                EXPECT_GE(*pupil.violationType.get(v), 1);
+                EXPECT_EQ(pupil.violationDate.get(v)->trimmed().size(), 10u);
+            }
+        }
+    // Logged answers carry a question of the bank and a pupil of their class.
+    const auto answer = store.read<AnswerRecord>(files::kAnswers, 77);
+    EXPECT_EQ(answer.grade, answer.question.grade);
+    EXPECT_GE(answer.pupil, 1);
+    EXPECT_LE(answer.pupil, 5);
+    EXPECT_FALSE(answer.question.skillName.trimmed().empty());
 }
 
 } // namespace
