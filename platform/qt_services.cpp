@@ -42,6 +42,17 @@ std::optional<std::filesystem::path> QtDialogs::openFile(const QString& title, c
     return std::filesystem::path(QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString());
 }
 
+std::optional<std::filesystem::path> QtDialogs::saveFile(const QString& title, const QString& filter,
+                                                         const QString& suggestedName) {
+    QFileDialog dialog(QApplication::activeWindow(), title, suggestedName, filter);
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave); // asks before replacing a file
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString());
+}
+
 bool QtDialogs::confirm(const QString& text, const QString& title) {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());

@@ -19,6 +19,8 @@ public:
                                      const QString& initial) override;
     void titledMessage(const QString& text, const QString& title) override;
     std::optional<std::filesystem::path> openFile(const QString& title, const QString& filter) override;
+    std::optional<std::filesystem::path> saveFile(const QString& title, const QString& filter,
+                                                  const QString& suggestedName) override;
 };
 
 class QtModalOpener final : public ModalOpener {

@@ -30,6 +30,10 @@ public:
     // Asks for an existing file to read (filter as "Name (*.ext)"); nothing on Cancel.
     virtual std::optional<std::filesystem::path> openFile(const QString& title,
                                                           const QString& filter) = 0;
+    // Asks where to save a new file (filter as "Name (*.ext)", suggestedName proposed in the
+    // box); nothing on Cancel.
+    virtual std::optional<std::filesystem::path> saveFile(const QString& title, const QString& filter,
+                                                          const QString& suggestedName) = 0;
 };
 
 // Shows a window modally: returns when the user has closed it.

@@ -55,11 +55,24 @@ public:
         openAnswers.pop_front();
         return answer;
     }
+    std::optional<std::filesystem::path> saveFile(const QString& title, const QString& filter,
+                                                  const QString& suggestedName) override {
+        saveRequests.push_back(suggestedName);
+        (void)title;
+        (void)filter;
+        if (saveAnswers.empty())
+            return std::nullopt; // Cancel
+        auto answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
 
     std::vector<QString> messages;
     std::vector<QString> titles; // the titles of titled messages, in order
     std::vector<QString> openRequests;
     std::deque<std::optional<std::filesystem::path>> openAnswers; // nothing = Cancel
+    std::vector<QString> saveRequests; // the suggested names of save dialogs
+    std::deque<std::optional<std::filesystem::path>> saveAnswers; // nothing = Cancel
     std::vector<QString> confirmations;
     std::vector<QString> prompts;
     std::deque<bool> confirmAnswers;
