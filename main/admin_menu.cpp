@@ -1,5 +1,6 @@
 #include "main/admin_menu.h"
 
+#include "authoring/answers_log_window.h"
 #include "authoring/code_list_window.h"
 #include "authoring/question_editor_window.h"
 #include "authoring/skills_editor_window.h"
@@ -50,7 +51,7 @@ constexpr MenuButton kButtons[] = {
     {"Command6", u"المواد", openCodeList<authoring::CodeList::Subjects>},          // Form23
     {"Command14", u"الخالفات", openCodeList<authoring::CodeList::ViolationTypes>}, // Form33
     {"Command11", u"الاسئله", open<authoring::QuestionEditorWindow>},              // Form25
-    {"Command13", u"الاجابات", nullptr},                                          // Form27
+    {"Command13", u"الاجابات", open<authoring::AnswersLogWindow>},                 // Form27
     {"Command12", u"السماح", open<quiz::PermissionsWindow>},                       // Form26
     {"Command3", u"نتائج الطلاب  ", nullptr},                                      // Form8
     {"Command10", u"النظام", nullptr},                                            // Form14

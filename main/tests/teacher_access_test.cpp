@@ -144,7 +144,7 @@ constexpr MenuButton kMenu[] = {
     {"Command7", "مهارات ثالث", "Form9"},   {"Command2", "مهارات رابع", "Form5"},
     {"Command1", "مهارات خامس", "Form10"},  {"Command4", "مهارات سادس", "Form11"},
     {"Command6", "المواد", "Form23"},       {"Command14", "الخالفات", "Form33"},
-    {"Command11", "الاسئله", "Form25"},     {"Command13", "الاجابات", ""},
+    {"Command11", "الاسئله", "Form25"},     {"Command13", "الاجابات", "Form27"},
     {"Command12", "السماح", "Form26"},      {"Command3", "نتائج الطلاب  ", ""},
     {"Command10", "النظام", ""},            {"Command5", "نقل البيانات", ""},
 };
