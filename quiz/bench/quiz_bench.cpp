@@ -4,12 +4,12 @@
 
 #include "platform/testing/fake_services.h"
 #include "quiz/quiz_logic.h"
+#include "store/testing/plain_read.h"
 #include "store/testing/school_builder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 
 using namespace velmora;
 namespace fs = std::filesystem;
@@ -68,13 +68,12 @@ quiz::QuizContext context() {
 
 void PlainReadOfBankAndPermissions(benchmark::State& state) {
     School& s = school();
+    std::vector<std::uint8_t> buffer;
     for (auto _ : state) {
         for (const char* name : {"aselh.mdb", "سماح.mdb"}) {
             const fs::path path = s.folder / fs::path(reinterpret_cast<const char8_t*>(name));
-            std::ifstream in(path, std::ios::binary);
-            std::string bytes(fs::file_size(path), '\0');
-            in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            benchmark::DoNotOptimize(bytes.data());
+            benchmark::DoNotOptimize(store::testing::readFileInto(path, buffer));
+            benchmark::DoNotOptimize(buffer.data());
         }
     }
 }

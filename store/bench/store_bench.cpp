@@ -2,11 +2,11 @@
 // file's bytes (the bandwidth limit) and against one read call per record.
 
 #include "store/data_store.h"
+#include "store/testing/plain_read.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 
 using namespace velmora::store;
 namespace fs = std::filesystem;
@@ -41,11 +41,10 @@ DataStore& bank() {
 
 void PlainReadOfFile(benchmark::State& state) {
     const fs::path path = bank().folder() / "aselh.mdb";
+    std::vector<std::uint8_t> buffer;
     for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes(fs::file_size(path), '\0');
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        benchmark::DoNotOptimize(bytes.data());
+        benchmark::DoNotOptimize(testing::readFileInto(path, buffer));
+        benchmark::DoNotOptimize(buffer.data());
     }
 }
 BENCHMARK(PlainReadOfFile)->Unit(benchmark::kMillisecond);
