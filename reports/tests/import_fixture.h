@@ -72,8 +72,8 @@ protected:
     // Every data file's bytes, to prove that a refused import wrote nothing.
     [[nodiscard]] std::vector<std::vector<char>> allFiles() const {
         std::vector<std::vector<char>> all;
-        for (const auto& spec : store::dataFiles())
-            all.push_back(bytesOf(folder / std::string(spec.name)));
+        for (const auto& fileSpec : store::dataFiles())
+            all.push_back(bytesOf(folder / std::string(fileSpec.name)));
         return all;
     }
 

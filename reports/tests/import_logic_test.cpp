@@ -119,11 +119,11 @@ TEST_P(SpreadsheetImport, RowsBecomeRecordsAndReachTheirClasses) {
     EXPECT_EQ(report.distributed, 8);
     EXPECT_EQ(report.skipped, 484);
     EXPECT_EQ(report.ignored, 2);
-    for (const auto& spec : store::dataFiles()) {
-        if (spec.type != store::RecordType::Class || spec.number == kStaging)
+    for (const auto& fileSpec : store::dataFiles()) {
+        if (fileSpec.type != store::RecordType::Class || fileSpec.number == kStaging)
             continue;
-        for (int r = 1; r <= store->wholeRecordCount(spec.number); ++r) {
-            const std::string n = name(spec.number, r);
+        for (int r = 1; r <= store->wholeRecordCount(fileSpec.number); ++r) {
+            const std::string n = name(fileSpec.number, r);
             EXPECT_NE(n, "بدر");
             EXPECT_NE(n, "زياد");
             EXPECT_NE(n, "زائد");
