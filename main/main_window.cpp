@@ -67,9 +67,8 @@ void MainWindow::reloadPupils() {
 
 void MainWindow::choosePupil() {
     if (SignIn::disciplineMode(ta->text())) {
-        Frq->show();
+        Frq->open();
         f1->hide();
-        Frq->setFocus();
     } else {
         f1->show();
         Frq->hide();
@@ -153,8 +152,10 @@ void MainWindow::buildWidgets() {
     root->addWidget(f1);
 
     // Violation entry panel, shown instead of the sign-in in discipline mode.
-    Frq = named(new QFrame(this), "Frq");
-    Frq->setFrameShape(QFrame::StyledPanel);
+    Frq = new ViolationEntryPanel(
+        store_, services_,
+        [this] { return ChosenPupil{c->currentText(), c1->currentText(), Co->currentIndex()}; },
+        [this] { reloadPupils(); }, this);
     Frq->hide();
     root->addWidget(Frq);
 

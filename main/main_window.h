@@ -4,6 +4,7 @@
 
 #include "main/main_logic.h"
 #include "main/sign_in.h"
+#include "main/violation_entry_panel.h"
 
 #include <QWidget>
 
@@ -29,7 +30,7 @@ public:
     QFrame* f1 = nullptr;     // sign-in panel
     QLineEdit* tt = nullptr;  // pupil's password
     QPushButton* Command10 = nullptr;
-    QFrame* Frq = nullptr;    // violation entry panel
+    ViolationEntryPanel* Frq = nullptr; // violation entry panel
     QLineEdit* tm = nullptr;  // teacher's code
     QLineEdit* ta = nullptr;  // mode box
     QPushButton* Command5 = nullptr;
