@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QIcon>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
@@ -28,6 +30,28 @@ void QtDialogs::titledMessage(const QString& text, const QString& title) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setLayoutDirection(Qt::RightToLeft);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("موافق"));
+    box.exec();
+}
+
+void QtDialogs::verdict(const QString& text, bool right) {
+    QMessageBox box(QMessageBox::NoIcon, programTitle(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setLayoutDirection(Qt::RightToLeft);
+    box.setTextFormat(Qt::PlainText);
+    box.setIconPixmap(QIcon(right ? QStringLiteral(":/velmora/question_tick.svg")
+                                  : QStringLiteral(":/velmora/question_cross.svg"))
+                          .pixmap(64, 64));
+    if (auto* picture = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+        picture->setAccessibleName(right ? QStringLiteral("صح") : QStringLiteral("خطأ"));
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        QFont big = label->font();
+        big.setPointSize(24);
+        big.setBold(true);
+        label->setFont(big);
+        label->setStyleSheet(right ? QStringLiteral("color: #1b7a2e;")
+                                   : QStringLiteral("color: #b3261e;"));
+    }
     box.button(QMessageBox::Ok)->setText(QStringLiteral("موافق"));
     box.exec();
 }

@@ -18,6 +18,7 @@ public:
     std::optional<QString> inputText(const QString& prompt, const QString& title,
                                      const QString& initial) override;
     void titledMessage(const QString& text, const QString& title) override;
+    void verdict(const QString& text, bool right) override;
     std::optional<std::filesystem::path> openFile(const QString& title, const QString& filter) override;
     std::optional<std::filesystem::path> saveFile(const QString& title, const QString& filter,
                                                   const QString& suggestedName) override;

@@ -27,6 +27,12 @@ public:
                                              const QString& initial) = 0;
     // A modal message box with an OK button under its own title.
     virtual void titledMessage(const QString& text, const QString& title) = 0;
+    // The quiz's verdict on an answer: a message box with an OK button whose text is shown
+    // large, in green with a tick when right, in red with a cross when wrong.
+    virtual void verdict(const QString& text, bool right) {
+        (void)right;
+        message(text);
+    }
     // Asks for an existing file to read (filter as "Name (*.ext)"); nothing on Cancel.
     virtual std::optional<std::filesystem::path> openFile(const QString& title,
                                                           const QString& filter) = 0;

@@ -1,5 +1,6 @@
 #include "quiz/permissions_window.h"
 
+#include "platform/look.h"
 #include "platform/numbers.h"
 #include "platform/mouse_events.h"
 #include "platform/widget_helpers.h"
@@ -66,19 +67,26 @@ PermissionsWindow::PermissionsWindow(store::DataStore& store, platform::Services
         showRows();
     });
     for (int k = 0; k < kRows; ++k) {
-        platform::onClick(*d[k], [this, k] {
+        const auto toggle = [this, k] {
             logic_.toggleRow(k);
             showRows();
-        });
-        platform::onClick(*aa1[k], [this, k] {
+        };
+        const auto step = [this, k] {
             logic_.stepRow(k);
             showRows();
-        });
+        };
+        platform::onClick(*d[k], toggle);
+        platform::onClick(*aa1[k], step);
+        // Without a mouse: Space acts as the click, arrows move between the cells.
+        platform::keyboardCell(*d[k], toggle, [this, k](int key) { return neighbour(d, k, key); });
+        platform::keyboardCell(*aa1[k], step, [this, k](int key) { return neighbour(aa1, k, key); });
     }
-    platform::onClick(*all, [this] {
+    const auto stepAll = [this] {
         logic_.stepClassState();
         showClassState();
-    });
+    };
+    platform::onClick(*all, stepAll);
+    platform::keyboardCell(*all, stepAll);
     connect(Command3, &QPushButton::clicked, this, [this] {
         logic_.applyToAll();
         showRows();
@@ -96,14 +104,17 @@ void PermissionsWindow::buildWidgets() {
     Cox->setMinimumContentsLength(12);
     co->setMinimumContentsLength(30);
     co->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    choices->addWidget(platform::heading(QStringLiteral("الصف"), this));
-    choices->addWidget(a);
-    choices->addWidget(platform::heading(QStringLiteral("الفصل"), this));
-    choices->addWidget(a1);
-    choices->addWidget(platform::heading(QStringLiteral("الماده"), this));
-    choices->addWidget(Cox);
-    choices->addWidget(platform::heading(QStringLiteral("المهاره"), this));
-    choices->addWidget(co, 1);
+    const struct {
+        const char16_t* caption;
+        QComboBox* list;
+        int stretch;
+    } lists[] = {{u"الصف", a, 0}, {u"الفصل", a1, 0}, {u"الماده", Cox, 0}, {u"المهاره", co, 1}};
+    for (const auto& entry : lists) {
+        QLabel* caption = platform::heading(QString::fromUtf16(entry.caption), this);
+        platform::labelFor(*caption, *entry.list);
+        choices->addWidget(caption);
+        choices->addWidget(entry.list, entry.stretch);
+    }
     choices->addWidget(platform::heading(QStringLiteral("عدد الاسئله"), this));
     xx = named(new QLabel(this), "xx");
     xx->setMinimumWidth(30);
@@ -118,7 +129,10 @@ void PermissionsWindow::buildWidgets() {
     all->setCursor(Qt::PointingHandCursor);
     nnb = named(platform::plainLabel(this), "nnb");
     Command3 = named(new QPushButton(QStringLiteral("تطبيق على الجميع"), this), "Command3");
-    classWide->addWidget(platform::heading(QStringLiteral("للجميع"), this));
+    QLabel* allCaption = platform::heading(QStringLiteral("للجميع"), this);
+    platform::labelFor(*allCaption, *all);
+    all->setAccessibleDescription(QStringLiteral("الحاله"));
+    classWide->addWidget(allCaption);
     classWide->addWidget(all);
     classWide->addWidget(nnb, 1);
     classWide->addWidget(Command3);
@@ -144,7 +158,7 @@ void PermissionsWindow::buildWidgets() {
         const int base = (k / kPerColumn) * 6;
         l1[k] = platform::plainLabel(this);
         l1[k]->setObjectName(platform::indexedName("l1", k));
-        l1[k]->setMinimumWidth(190);
+        l1[k]->setMinimumWidth(170);
         aa1[k] = new QLabel(this);
         aa1[k]->setObjectName(platform::indexedName("aa1", k));
         aa1[k]->setCursor(Qt::PointingHandCursor);
@@ -169,10 +183,41 @@ void PermissionsWindow::buildWidgets() {
     pages->setTracking(false);
     pages->setRange(0, 0);
     pages->setPageStep(kRows);
+    platform::keyboardScrollBar(*pages, QStringLiteral("الطلاب"));
     pages->hide();
     body->addWidget(pages);
     root->addLayout(body, 1);
     resize(1000, 560);
+}
+
+QWidget* PermissionsWindow::neighbour(const std::array<QLabel*, kRows>& cells, int k, int key) const {
+    // Rows 0..14 run down the right column, 15..29 down the left one.
+    const int column = k / kPerColumn;
+    const int row = k % kPerColumn;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    switch (key) {
+    case Qt::Key_Up:
+        return row > 0 ? cells[static_cast<std::size_t>(k - 1)] : nullptr;
+    case Qt::Key_Down:
+        return row + 1 < kPerColumn ? cells[static_cast<std::size_t>(k + 1)] : nullptr;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // Left goes towards the left column, or from the picture to the state text.
+        const bool towardsLeft = (key == Qt::Key_Left) == rtl;
+        const bool pictures = &cells == &d;
+        if (towardsLeft != pictures) {
+            // Within the row: between its state text and its picture (the picture stands
+            // to the text's left).
+            return pictures ? aa1[static_cast<std::size_t>(k)] : d[static_cast<std::size_t>(k)];
+        }
+        const int other = column == 0 ? k + kPerColumn : k - kPerColumn;
+        if ((column == 0) != towardsLeft)
+            return nullptr;
+        return pictures ? aa1[static_cast<std::size_t>(other)] : d[static_cast<std::size_t>(other)];
+    }
+    default:
+        return nullptr;
+    }
 }
 
 void PermissionsWindow::classChosen() {
@@ -212,6 +257,11 @@ void PermissionsWindow::showRows() {
         aa1[k]->setText(row.filled ? row.state.text() : QString());
         d[k]->setPixmap(stateImage(row));
         d[k]->setProperty("state", row.filled ? static_cast<int>(row.state.kind) : -1);
+        // The picture and the state text read as the state, for the row's pupil.
+        const QString state = row.filled ? row.state.text() : QString();
+        d[k]->setAccessibleName(state);
+        d[k]->setAccessibleDescription(row.name);
+        aa1[k]->setAccessibleDescription(row.name);
         sc[k]->setText(row.filled ? QString::number(row.right) : QString());
         kc[k]->setText(row.filled ? QString::number(row.wrong) : QString());
     }

@@ -46,6 +46,8 @@ private:
     void skillChosen();
     void showRows();
     void showClassState();
+    // The cell an arrow key moves to from cell k of d or aa1; nullptr at an edge.
+    QWidget* neighbour(const std::array<QLabel*, kRows>& cells, int k, int key) const;
 
     platform::Services& services_;
     PermissionsLogic logic_;

@@ -233,7 +233,7 @@ Confirmation QuizLogic::confirm(std::optional<int> selected, const QString& day,
     store_.write(kAnswers, n + 1, answer);
     store_.setCount(kAnswers, n + 1);
 
-    services_.dialogs.message(text(r == 0 ? messages::kRight : messages::kWrong));
+    services_.dialogs.verdict(text(r == 0 ? messages::kRight : messages::kWrong), r == 0);
     Confirmation done;
     done.recorded = true;
     std::tie(done.right, done.wrong) = countsOf(pupil, currentSkill_);

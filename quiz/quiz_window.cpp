@@ -1,5 +1,7 @@
 #include "quiz/quiz_window.h"
 
+#include "platform/look.h"
+#include "platform/mouse_events.h"
 #include "platform/widget_helpers.h"
 #include "results/level_view_window.h"
 
@@ -44,8 +46,11 @@ QuizWindow::QuizWindow(store::DataStore& store, platform::Services& services,
         platform::fillUnchosen(*Co, *skills);
 
     connect(Co, &QComboBox::activated, this, &QuizWindow::drawQuestion);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         connect(o[i], &QToolButton::clicked, this, [this, i] { selectChoice(i); });
+        // Clicking a choice's text selects it as its marker does.
+        platform::onClick(*sf[i], [this, i] { selectChoice(i); });
+    }
     connect(Command1, &QPushButton::clicked, this, &QuizWindow::confirmAnswer);
     connect(Command9, &QPushButton::clicked, this, [this] { logic_.changePassword(); });
     connect(Command10, &QPushButton::clicked, this, [this] { logic_.exitProgram(); });
@@ -66,6 +71,8 @@ void QuizWindow::buildWidgets() {
     nameFont.setPointSize(nameFont.pointSize() + 3);
     nameFont.setBold(true);
     l->setFont(nameFont);
+    platform::pupilType(*aa, true);
+    platform::pupilType(*ll, true);
     who->addWidget(platform::heading(QStringLiteral("اهلا بك يا"), this), 0, 0);
     who->addWidget(l, 0, 1, 1, 3);
     who->addWidget(platform::heading(QStringLiteral("الصف"), this), 1, 0);
@@ -81,9 +88,12 @@ void QuizWindow::buildWidgets() {
 
     // The skill and its number of questions.
     auto* skillRow = new QHBoxLayout;
-    skillRow->addWidget(platform::heading(QStringLiteral("المهاره"), this));
+    QLabel* skillCaption = platform::heading(QStringLiteral("المهاره"), this);
+    skillRow->addWidget(skillCaption);
     Co = named(new QComboBox(this), "Co");
-    Co->setMinimumContentsLength(40);
+    platform::labelFor(*skillCaption, *Co);
+    platform::pupilType(*Co);
+    Co->setMinimumContentsLength(32);
     Co->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     skillRow->addWidget(Co, 1);
     skillRow->addWidget(platform::heading(QStringLiteral("عدد الاسئله"), this));
@@ -98,7 +108,7 @@ void QuizWindow::buildWidgets() {
     // Questions often start with digits: keep them at the right edge all the same.
     mh->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
     QFont questionFont = mh->font();
-    questionFont.setPointSize(questionFont.pointSize() + 4);
+    questionFont.setPointSize(platform::kPupilPointSize + 2);
     questionFont.setBold(true);
     mh->setFont(questionFont);
     mh->setMinimumHeight(60);
@@ -108,7 +118,7 @@ void QuizWindow::buildWidgets() {
 
     auto* choices = new QGridLayout;
     QFont choiceFont = font();
-    choiceFont.setPointSize(choiceFont.pointSize() + 2);
+    choiceFont.setPointSize(platform::kPupilPointSize);
     for (int i = 0; i < 6; ++i) {
         o[i] = new QToolButton(this);
         o[i]->setObjectName(platform::indexedName("o", i));
@@ -116,12 +126,15 @@ void QuizWindow::buildWidgets() {
         o[i]->setIconSize(QSize(30, 30));
         o[i]->setAutoRaise(true);
         o[i]->setCheckable(true); // not exclusive: selecting is handled by the window
+        o[i]->setFocusPolicy(Qt::StrongFocus);
         o[i]->hide();
         sf[i] = platform::plainLabel(this);
         sf[i]->setObjectName(platform::indexedName("sf", i));
         sf[i]->setFont(choiceFont);
         sf[i]->setWordWrap(true);
         sf[i]->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
+        sf[i]->setCursor(Qt::PointingHandCursor);
+        sf[i]->setBuddy(o[i]);
         sf[i]->hide();
         choices->addWidget(o[i], i, 0);
         choices->addWidget(sf[i], i, 1);
@@ -148,7 +161,12 @@ void QuizWindow::buildWidgets() {
     for (QLineEdit* box : {td, tm})
         box->setMaximumWidth(44);
     ty->setMaximumWidth(64);
-    bottom->addWidget(platform::heading(QStringLiteral("التاريخ"), this));
+    QLabel* dateCaption = platform::heading(QStringLiteral("التاريخ"), this);
+    platform::labelFor(*dateCaption, *td);
+    td->setAccessibleName(QStringLiteral("اليوم"));
+    tm->setAccessibleName(QStringLiteral("الشهر"));
+    ty->setAccessibleName(QStringLiteral("السنة"));
+    bottom->addWidget(dateCaption);
     bottom->addWidget(td);
     bottom->addWidget(tm);
     bottom->addWidget(ty);
@@ -164,7 +182,7 @@ void QuizWindow::buildWidgets() {
     buttons->insertStretch(1, 1);
     root->addLayout(buttons);
 
-    resize(860, 620);
+    resize(900, 660);
 }
 
 void QuizWindow::drawQuestion() {
@@ -186,6 +204,7 @@ void QuizWindow::showQuestion(const ShownQuestion& question) {
     mh->setText(question.text);
     for (int k = 0; k < question.choices.size() && k < 6; ++k) {
         sf[k]->setText(question.choices[k]);
+        o[k]->setAccessibleName(question.choices[k]);
         sf[k]->show();
         o[k]->show();
     }
@@ -207,6 +226,9 @@ void QuizWindow::confirmAnswer() {
         return;
     if (done.next)
         showQuestion(*done.next);
+    // The pupil goes on with the next question's choices.
+    if (o[0]->isVisibleTo(this))
+        o[0]->setFocus(Qt::OtherFocusReason);
     ls->setText(QString::number(done.right));
     lk->setText(QString::number(done.wrong));
 }

@@ -1,5 +1,6 @@
 #include "results/level_view_window.h"
 
+#include "platform/look.h"
 #include "platform/numbers.h"
 #include "platform/widget_helpers.h"
 #include "results/mark_pictures.h"
@@ -18,7 +19,8 @@ using platform::named;
 namespace {
 
 constexpr int kMinPupils = 50;
-constexpr int kCellWidth = 112;
+// Ten cells a row and the subject scroll bar fit a 1024-pixel screen.
+constexpr int kCellWidth = 88;
 
 } // namespace
 
@@ -37,12 +39,9 @@ void LevelViewWindow::buildWidgets() {
     auto* top = new QHBoxLayout;
     Label2 = named(new QLabel(QStringLiteral("المادة"), this), "Label2");
     ll = named(platform::plainLabel(this), "ll");
-    QFont big = ll->font();
-    big.setBold(true);
-    big.setPointSize(big.pointSize() + 3);
-    ll->setFont(big);
+    platform::pupilType(*ll, true);
     l1 = named(platform::plainLabel(this), "l1");
-    l1->setFont(big);
+    platform::pupilType(*l1, true);
     top->addWidget(Label2);
     top->addWidget(ll);
     top->addStretch(1);
@@ -51,16 +50,14 @@ void LevelViewWindow::buildWidgets() {
 
     auto* middle = new QHBoxLayout;
     auto* grid = new QGridLayout;
-    grid->setSpacing(6);
-    QFont small = font();
-    small.setPointSize(small.pointSize() - 2);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(6);
     for (int i = 0; i < LevelLogic::kCells; ++i) {
         auto* cell = new QVBoxLayout;
         m[i] = platform::plainLabel(this);
         m[i]->setObjectName(platform::indexedName("m", i));
         m[i]->setWordWrap(true);
         m[i]->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-        m[i]->setFont(small);
         m[i]->setFixedWidth(kCellWidth);
         m[i]->setMinimumHeight(44);
         auto* marks = new QHBoxLayout;
@@ -88,6 +85,7 @@ void LevelViewWindow::buildWidgets() {
     v1->setTracking(false);
     v1->setSingleStep(1);
     v1->setPageStep(1);
+    platform::keyboardScrollBar(*v1, QStringLiteral("المادة"));
     middle->addWidget(v1);
     root->addLayout(middle, 1);
 
@@ -96,6 +94,7 @@ void LevelViewWindow::buildWidgets() {
     v->setRange(1, kMinPupils);
     v->setSingleStep(1);
     v->setPageStep(1);
+    platform::keyboardScrollBar(*v, QStringLiteral("الطالب"));
     root->addWidget(v);
 
     cm = named(new QLabel(QStringLiteral("0"), this), "cm");
@@ -146,7 +145,7 @@ void LevelViewWindow::refresh() {
         const bool counted = cell.filled && cell.counted;
         aa1[i]->setText(counted ? QString::number(cell.right) : QString());
         ab1[i]->setText(counted ? QString::number(cell.wrong) : QString());
-        p[i]->setPixmap(counted ? markPicture(cell.mark) : QPixmap());
+        showMark(*p[i], counted ? std::optional(cell.mark) : std::nullopt);
         p[i]->setProperty("mark", counted ? static_cast<int>(cell.mark) : -1);
     }
 }

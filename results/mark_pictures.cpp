@@ -1,6 +1,7 @@
 #include "results/mark_pictures.h"
 
 #include <QIcon>
+#include <QLabel>
 
 namespace velmora::results {
 
@@ -11,6 +12,24 @@ QPixmap markPicture(store::Mark mark, int size) {
     else if (mark == store::Mark::Right)
         path = u":/velmora/mark_right.svg";
     return QIcon(QString::fromUtf16(path)).pixmap(size, size);
+}
+
+QString markText(store::Mark mark) {
+    switch (mark) {
+    case store::Mark::Wrong:
+        return QStringLiteral("خطأ");
+    case store::Mark::Right:
+        return QStringLiteral("صح");
+    default:
+        return QStringLiteral("لم يجب بعد");
+    }
+}
+
+void showMark(QLabel& label, std::optional<store::Mark> mark, int size) {
+    label.setPixmap(mark ? markPicture(*mark, size) : QPixmap());
+    const QString text = mark ? markText(*mark) : QString();
+    label.setAccessibleName(text);
+    label.setToolTip(text);
 }
 
 } // namespace velmora::results

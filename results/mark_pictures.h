@@ -6,8 +6,18 @@
 
 #include <QPixmap>
 
+#include <optional>
+
+class QLabel;
+
 namespace velmora::results {
 
 QPixmap markPicture(store::Mark mark, int size = 28);
+
+// What a screen reader says for a mark picture: "لم يجب بعد", "خطأ" or "صح".
+QString markText(store::Mark mark);
+
+// Shows a mark's picture on a label with its text for the reader; nothing clears both.
+void showMark(QLabel& label, std::optional<store::Mark> mark, int size = 28);
 
 } // namespace velmora::results

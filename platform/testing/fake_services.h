@@ -46,6 +46,11 @@ public:
         titles.push_back(title);
         message(text);
     }
+    // Recorded as a message too, so the texts shown stay in one list.
+    void verdict(const QString& text, bool right) override {
+        verdicts.push_back(right);
+        message(text);
+    }
     std::optional<std::filesystem::path> openFile(const QString& title, const QString& filter) override {
         openRequests.push_back(title);
         (void)filter;
@@ -69,6 +74,7 @@ public:
 
     std::vector<QString> messages;
     std::vector<QString> titles; // the titles of titled messages, in order
+    std::vector<bool> verdicts;  // true for each verdict shown as right, in order
     std::vector<QString> openRequests;
     std::deque<std::optional<std::filesystem::path>> openAnswers; // nothing = Cancel
     std::vector<QString> saveRequests; // the suggested names of save dialogs
