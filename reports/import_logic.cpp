@@ -28,7 +28,9 @@ constexpr int kGradeColumn = 2;
 constexpr int kSectionColumn = 3;
 constexpr int kLastColumn = 7;
 
-QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
+QString fromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 QString trimSpaces(const QString& text) {
     qsizetype first = 0;
@@ -59,14 +61,15 @@ QString fieldText(const QVariant& value) {
 }
 
 // Reads rows of the table "tlab" into pupil records; an Arabic message when it cannot.
-std::optional<QString> readDatabase(const std::filesystem::path& path, std::vector<ClassRecord>& records,
-                                    int& ignored) {
+std::optional<QString> readDatabase(const std::filesystem::path& path,
+                                    std::vector<ClassRecord>& records, int& ignored) {
     const QString shown = QString::fromStdString(path.filename().string());
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         return QStringLiteral("لم توجد قاعدة البيانات %1").arg(shown);
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
-        return QStringLiteral("لا يمكن قراءة قواعد البيانات على هذا الجهاز (برنامج تشغيل SQLite غير مثبت)");
+        return QStringLiteral(
+            "لا يمكن قراءة قواعد البيانات على هذا الجهاز (برنامج تشغيل SQLite غير مثبت)");
 
     const QString connection = QStringLiteral("velmora-import");
     std::optional<QString> error;
@@ -80,7 +83,8 @@ std::optional<QString> readDatabase(const std::filesystem::path& path, std::vect
             // Listing the tables is the first read: a file that is no database fails here.
             QSqlQuery tables(db);
             QString table;
-            if (!tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"))) {
+            if (!tables.exec(QStringLiteral(
+                    "SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"))) {
                 error = QStringLiteral("الملف %1 ليس قاعدة بيانات يمكن قراءتها").arg(shown);
             } else {
                 while (tables.next())
@@ -100,7 +104,8 @@ std::optional<QString> readDatabase(const std::filesystem::path& path, std::vect
                 QString quoted = table;
                 quoted.replace(u'"', QStringLiteral("\"\""));
                 if (!rows.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(quoted))) {
-                    error = QStringLiteral("تعذر قراءة الجدول tlab من قاعدة البيانات %1").arg(shown);
+                    error =
+                        QStringLiteral("تعذر قراءة الجدول tlab من قاعدة البيانات %1").arg(shown);
                 } else {
                     int n = 0;
                     while (rows.next()) {
@@ -111,12 +116,15 @@ std::optional<QString> readDatabase(const std::filesystem::path& path, std::vect
                         ++n;
                         std::array<QString, 3> values;
                         for (int field = 0; field < 3; ++field)
-                            values[static_cast<std::size_t>(field)] = cleanText(
-                                trimSpaces(cleanText(fieldText(rows.value(field)), -1)), ImportLogic::kNameLength);
-                        records.push_back(ImportLogic::pupilRecord(n, values[0], values[1], values[2]));
+                            values[static_cast<std::size_t>(field)] =
+                                cleanText(trimSpaces(cleanText(fieldText(rows.value(field)), -1)),
+                                          ImportLogic::kNameLength);
+                        records.push_back(
+                            ImportLogic::pupilRecord(n, values[0], values[1], values[2]));
                     }
                     if (rows.lastError().isValid())
-                        error = QStringLiteral("تعذر قراءة الجدول tlab من قاعدة البيانات %1").arg(shown);
+                        error = QStringLiteral("تعذر قراءة الجدول tlab من قاعدة البيانات %1")
+                                    .arg(shown);
                     else if (records.empty())
                         error = QStringLiteral("الجدول tlab في قاعدة البيانات %1 فارغ").arg(shown);
                 }
@@ -158,7 +166,8 @@ QStringList ImportLogic::classNames(int grade, int section) const {
         return names;
     store_.forEachRecord(*file, 1, store_.wholeRecordCount(*file),
                          [&](std::int32_t, std::span<const std::uint8_t> bytes) {
-                             names << fromUtf8(store::pupilDisplayName(store::decode<ClassRecord>(bytes)));
+                             names << fromUtf8(
+                                 store::pupilDisplayName(store::decode<ClassRecord>(bytes)));
                          });
     return names;
 }
@@ -169,7 +178,8 @@ ClassRecord ImportLogic::pupilRecord(int number, const QString& name, const QStr
     record.recNo = number;
     record.info.find(0)->assign(cleanText(name, kNameLength).toStdString());
     record.info.find(ClassRecord::kGradeSlot)->assign(cleanText(grade, kNameLength).toStdString());
-    record.info.find(ClassRecord::kSectionSlot)->assign(cleanText(section, kNameLength).toStdString());
+    record.info.find(ClassRecord::kSectionSlot)
+        ->assign(cleanText(section, kNameLength).toStdString());
     record.password().assign(kPassword);
     return record;
 }
@@ -191,8 +201,10 @@ ImportReport ImportLogic::importRegister() {
     constexpr auto kRegister = store::files::kStudents;
     Source source;
     try {
-        if (store_.fileLength(kRegister) % static_cast<std::int64_t>(store::StudentRecord::kSize) != 0) {
-            tell(QStringLiteral("ملف سجل الطلاب tlab.mdb تالف: طوله ليس عددا كاملا من السجلات. لم ينقل أي طالب"));
+        if (store_.fileLength(kRegister) % static_cast<std::int64_t>(store::StudentRecord::kSize) !=
+            0) {
+            tell(QStringLiteral(
+                "ملف سجل الطلاب tlab.mdb تالف: طوله ليس عددا كاملا من السجلات. لم ينقل أي طالب"));
             return {};
         }
         const std::int32_t count = store_.recordCount(kRegister);
@@ -233,7 +245,8 @@ ImportReport ImportLogic::excelToAccess() {
             name = parts.join(u' ');
         }
         ++n;
-        source.records.push_back(pupilRecord(n, name, sheet.cell(row, kGradeColumn), sheet.cell(row, kSectionColumn)));
+        source.records.push_back(
+            pupilRecord(n, name, sheet.cell(row, kGradeColumn), sheet.cell(row, kSectionColumn)));
     }
     for (int row = kLastRow + 1; row <= sheet.lastRow(); ++row)
         if (!sheet.cell(row, kNameColumn).isEmpty())
@@ -254,9 +267,9 @@ ImportReport ImportLogic::importDatabase() {
         tell(*error);
         return {};
     }
-    return stageAndDistribute(source, QStringLiteral("تم جلب الاسماء"),
-                              QStringLiteral("عدد الصفوف المهملة بعد الصف %1 من الجدول: %2").arg(kMaxDatabaseRows),
-                              {});
+    return stageAndDistribute(
+        source, QStringLiteral("تم جلب الاسماء"),
+        QStringLiteral("عدد الصفوف المهملة بعد الصف %1 من الجدول: %2").arg(kMaxDatabaseRows), {});
 }
 
 ImportReport ImportLogic::stageAndDistribute(const Source& source, const QString& doneText,
@@ -283,7 +296,8 @@ ImportReport ImportLogic::stageAndDistribute(const Source& source, const QString
     } catch (const StoreError& e) {
         QString text = QString::fromUtf8(e.what());
         if (!report.backup.empty())
-            text += QStringLiteral("\nنسخة ملفات الفصول قبل النقل في: %1").arg(QString::fromStdString(report.backup.string()));
+            text += QStringLiteral("\nنسخة ملفات الفصول قبل النقل في: %1")
+                        .arg(QString::fromStdString(report.backup.string()));
         tell(text, title);
         report.done = false;
         return report;
@@ -292,13 +306,15 @@ ImportReport ImportLogic::stageAndDistribute(const Source& source, const QString
 
     QStringList lines{doneText};
     lines << QStringLiteral("عدد الطلاب المنقولين إلى ملفات الفصول: %1").arg(report.distributed);
-    lines << QStringLiteral("عدد المتروكين لأن الصف أو الفصل ليس من 1 إلى 6: %1").arg(report.skipped);
+    lines
+        << QStringLiteral("عدد المتروكين لأن الصف أو الفصل ليس من 1 إلى 6: %1").arg(report.skipped);
     if (report.ignored > 0)
         lines << ignoredText.arg(report.ignored);
     if (report.backup.empty())
         lines << QStringLiteral("لم يكتب أي ملف فصل");
     else
-        lines << QStringLiteral("نسخة ملفات الفصول قبل النقل في: %1").arg(QString::fromStdString(report.backup.string()));
+        lines << QStringLiteral("نسخة ملفات الفصول قبل النقل في: %1")
+                     .arg(QString::fromStdString(report.backup.string()));
     tell(lines.join(u'\n'), title);
     return report;
 }
@@ -321,20 +337,23 @@ void ImportLogic::frz(std::int32_t count, ImportReport& report) {
 
 std::filesystem::path ImportLogic::backUp(const std::vector<int>& classFiles) const {
     const auto root = store_.folder() / "backups";
-    const std::string stamp = services_.clock.now().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")).toStdString();
+    const std::string stamp =
+        services_.clock.now().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")).toStdString();
     std::error_code ec;
     auto folder = root / stamp;
     for (int k = 2; std::filesystem::exists(folder, ec); ++k)
         folder = root / (stamp + "_" + std::to_string(k));
     if (!std::filesystem::create_directories(folder, ec))
-        throw StoreError("تعذر إنشاء مجلد النسخ الاحتياطية " + folder.string() + "، لم ينقل أي طالب");
+        throw StoreError("تعذر إنشاء مجلد النسخ الاحتياطية " + folder.string() +
+                         "، لم ينقل أي طالب");
     for (const int file : classFiles) {
         const std::string name(store::findFile(file)->name);
         const auto from = store_.folder() / name;
         if (!std::filesystem::exists(from, ec))
             continue;
         if (!std::filesystem::copy_file(from, folder / name, ec) || ec)
-            throw StoreError("تعذر نسخ ملف الفصل " + name + " إلى " + folder.string() + "، لم ينقل أي طالب");
+            throw StoreError("تعذر نسخ ملف الفصل " + name + " إلى " + folder.string() +
+                             "، لم ينقل أي طالب");
     }
     return folder;
 }

@@ -31,9 +31,11 @@ ImportWindow::ImportWindow(store::DataStore& store, platform::Services& services
 
     connect(c, &QComboBox::activated, this, &ImportWindow::showClass);
     connect(c1, &QComboBox::activated, this, &ImportWindow::showClass);
-    connect(Command2, &QPushButton::clicked, this, [this] { afterImport(logic_.importRegister()); });
+    connect(Command2, &QPushButton::clicked, this,
+            [this] { afterImport(logic_.importRegister()); });
     connect(Command1, &QPushButton::clicked, this, [this] { afterImport(logic_.excelToAccess()); });
-    connect(Command6, &QPushButton::clicked, this, [this] { afterImport(logic_.importDatabase()); });
+    connect(Command6, &QPushButton::clicked, this,
+            [this] { afterImport(logic_.importDatabase()); });
 }
 
 void ImportWindow::buildWidgets() {
@@ -73,24 +75,28 @@ void ImportWindow::buildWidgets() {
         sources->addWidget(box);
         return layout;
     };
-    QVBoxLayout* fromRegister = source(QStringLiteral("سجل الطلاب"), QStringLiteral("الملف tlab.mdb في مجلد البيانات"));
+    QVBoxLayout* fromRegister =
+        source(QStringLiteral("سجل الطلاب"), QStringLiteral("الملف tlab.mdb في مجلد البيانات"));
     Command2 = named(new QPushButton(QStringLiteral("Command2"), this), "Command2");
     Command2->setAccessibleDescription(QStringLiteral("نقل الطلاب من سجل الطلاب tlab.mdb"));
     fromRegister->addWidget(Command2);
 
-    QVBoxLayout* fromWorkbook = source(QStringLiteral("ملف الأكسل"),
-                                       QStringLiteral("excelFile.xls في مجلد البيانات، الصفوف 8 إلى 499"));
+    QVBoxLayout* fromWorkbook =
+        source(QStringLiteral("ملف الأكسل"),
+               QStringLiteral("excelFile.xls في مجلد البيانات، الصفوف 8 إلى 499"));
     Command1 = named(new QPushButton(QStringLiteral("نقل البيانات"), this), "Command1");
     Command1->setAccessibleDescription(QStringLiteral("نقل الطلاب من ملف الأكسل excelFile.xls"));
     fromWorkbook->addWidget(Command1);
 
-    QVBoxLayout* fromDatabase = source(QStringLiteral("قاعدة البيانات"), QStringLiteral("الجدول tlab"));
+    QVBoxLayout* fromDatabase =
+        source(QStringLiteral("قاعدة البيانات"), QStringLiteral("الجدول tlab"));
     d = named(platform::boxedLabel(this), "d");
     d->setText(QStringLiteral("tlab"));
     d->setAccessibleName(QStringLiteral("مصدر الجدول tlab"));
     fromDatabase->addWidget(d);
     Command6 = named(new QPushButton(QStringLiteral("نقل البيانات"), this), "Command6");
-    Command6->setAccessibleDescription(QStringLiteral("نقل الطلاب من الجدول tlab في قاعدة بيانات تختارها"));
+    Command6->setAccessibleDescription(
+        QStringLiteral("نقل الطلاب من الجدول tlab في قاعدة بيانات تختارها"));
     fromDatabase->addWidget(Command6);
     sources->addStretch(1);
     root->addLayout(sources);

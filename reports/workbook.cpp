@@ -23,7 +23,9 @@ void Worksheet::set(int row, int column, QString value) {
         cells_[{row, column}] = std::move(value);
 }
 
-int Worksheet::lastRow() const { return cells_.empty() ? 0 : cells_.rbegin()->first.first; }
+int Worksheet::lastRow() const {
+    return cells_.empty() ? 0 : cells_.rbegin()->first.first;
+}
 
 QString numberText(double value) {
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)

@@ -39,14 +39,16 @@ QString cellText(const FreeXL_CellValue& value) {
 
 SheetRead readXls(const std::filesystem::path& path, const QString& shownName, int maxColumn) {
     const auto damaged = [&] {
-        return SheetRead{std::nullopt,
-                         QStringLiteral("تعذر قراءة ملف الأكسل %1: الملف تالف أو ليس ملف أكسل").arg(shownName)};
+        return SheetRead{
+            std::nullopt,
+            QStringLiteral("تعذر قراءة ملف الأكسل %1: الملف تالف أو ليس ملف أكسل").arg(shownName)};
     };
     Handle handle;
     if (freexl_open(path.c_str(), &handle.raw) != FREEXL_OK)
         return damaged();
     unsigned int info = 0;
-    if (freexl_get_info(handle.raw, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info != FREEXL_BIFF_PLAIN)
+    if (freexl_get_info(handle.raw, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
+        info != FREEXL_BIFF_PLAIN)
         return {std::nullopt, QStringLiteral("ملف الأكسل %1 محمي بكلمة مرور").arg(shownName)};
     unsigned int sheets = 0;
     if (freexl_get_info(handle.raw, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)

@@ -38,7 +38,8 @@ PartState readPart(zip_t* archive, const QString& name, QByteArray& out) {
     out.resize(static_cast<qsizetype>(st.size));
     zip_int64_t done = 0;
     while (done < static_cast<zip_int64_t>(st.size)) {
-        const zip_int64_t n = zip_fread(file, out.data() + done, st.size - static_cast<zip_uint64_t>(done));
+        const zip_int64_t n =
+            zip_fread(file, out.data() + done, st.size - static_cast<zip_uint64_t>(done));
         if (n <= 0)
             break;
         done += n;
@@ -111,7 +112,8 @@ std::vector<Relationship> relationships(const QByteArray& rels) {
         const auto attributes = xml.attributes();
         QString target = attributes.value(QLatin1StringView("Target")).toString();
         target = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
-        all.push_back({attributes.value(QLatin1StringView("Id")).toString(), attributes.value(QLatin1StringView("Type")).toString(),
+        all.push_back({attributes.value(QLatin1StringView("Id")).toString(),
+                       attributes.value(QLatin1StringView("Type")).toString(),
                        QDir::cleanPath(target)});
     }
     return all;
@@ -132,8 +134,9 @@ std::pair<int, int> parseReference(QStringView reference) {
 
 SheetRead readXlsx(const std::filesystem::path& path, const QString& shownName, int maxColumn) {
     const auto damaged = [&] {
-        return SheetRead{std::nullopt,
-                         QStringLiteral("تعذر قراءة ملف الأكسل %1: الملف تالف أو ليس ملف أكسل").arg(shownName)};
+        return SheetRead{
+            std::nullopt,
+            QStringLiteral("تعذر قراءة ملف الأكسل %1: الملف تالف أو ليس ملف أكسل").arg(shownName)};
     };
     Archive archive;
     int error = 0;
@@ -144,7 +147,8 @@ SheetRead readXlsx(const std::filesystem::path& path, const QString& shownName, 
     QByteArray workbook;
     QByteArray rels;
     if (readPart(archive.raw, QStringLiteral("xl/workbook.xml"), workbook) != PartState::Read ||
-        readPart(archive.raw, QStringLiteral("xl/_rels/workbook.xml.rels"), rels) != PartState::Read)
+        readPart(archive.raw, QStringLiteral("xl/_rels/workbook.xml.rels"), rels) !=
+            PartState::Read)
         return damaged();
     const QString sheetId = firstSheetId(workbook);
     QString sheetPart;
@@ -162,7 +166,8 @@ SheetRead readXlsx(const std::filesystem::path& path, const QString& shownName, 
     if (!stringsPart.isEmpty()) {
         QByteArray data;
         const PartState state = readPart(archive.raw, stringsPart, data);
-        if (state == PartState::Failed || (state == PartState::Read && !readSharedStrings(data, strings)))
+        if (state == PartState::Failed ||
+            (state == PartState::Read && !readSharedStrings(data, strings)))
             return damaged();
     }
 

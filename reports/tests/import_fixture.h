@@ -22,7 +22,9 @@ namespace velmora::reports::testing {
 
 namespace fs = std::filesystem;
 
-inline fs::path dataFile(const char* name) { return fs::path(VELMORA_IMPORT_DATA) / name; }
+inline fs::path dataFile(const char* name) {
+    return fs::path(VELMORA_IMPORT_DATA) / name;
+}
 
 inline std::vector<char> bytesOf(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -58,7 +60,8 @@ protected:
     }
 
     void useWorkbook(const char* committedName, const char* nameInFolder = "excelFile.xls") {
-        fs::copy_file(dataFile(committedName), folder / nameInFolder, fs::copy_options::overwrite_existing);
+        fs::copy_file(dataFile(committedName), folder / nameInFolder,
+                      fs::copy_options::overwrite_existing);
     }
 
     [[nodiscard]] store::ClassRecord pupil(int file, int record) const {

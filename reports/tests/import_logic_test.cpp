@@ -21,7 +21,9 @@ constexpr int kRegister = store::files::kStudents;
 constexpr int k42 = 42;
 constexpr int k11 = 11;
 
-std::string slot(const ClassRecord& r, int k) { return r.info.find(k)->trimmed(); }
+std::string slot(const ClassRecord& r, int k) {
+    return r.info.find(k)->trimmed();
+}
 
 // An imported pupil: name, grade and section as given, nothing else but the password.
 void expectFreshPupil(const ClassRecord& r) {
@@ -30,7 +32,8 @@ void expectFreshPupil(const ClassRecord& r) {
         EXPECT_EQ(slot(r, k), "");
     ClassRecord bare = r;
     bare.recNo = 0;
-    for (int k : {0, ClassRecord::kGradeSlot, ClassRecord::kSectionSlot, ClassRecord::kPasswordSlot})
+    for (int k :
+         {0, ClassRecord::kGradeSlot, ClassRecord::kSectionSlot, ClassRecord::kPasswordSlot})
         *bare.info.find(k) = {};
     EXPECT_EQ(bare, ClassRecord{}) << "a field other than the import's own is set";
 }
@@ -162,7 +165,8 @@ TEST_P(SpreadsheetImport, ASecondImportBacksUpIntoItsOwnFolder) {
 INSTANTIATE_TEST_SUITE_P(Workbooks, SpreadsheetImport,
                          ::testing::Values(SheetCase{"pupils.xls", "excelFile.xls", "Legacy"},
                                            SheetCase{"pupils.xlsx", "excelFile.xlsx", "Modern"},
-                                           SheetCase{"pupils.xlsx", "excelFile.xls", "ModernUnderLegacyName"}),
+                                           SheetCase{"pupils.xlsx", "excelFile.xls",
+                                                     "ModernUnderLegacyName"}),
                          [](const auto& p) { return std::string(p.param.label); });
 
 // A workbook that cannot be read: its name in the message, no data file touched.
@@ -182,11 +186,13 @@ TEST_P(RefusedWorkbook, ChangesNothing) {
     EXPECT_EQ(allFiles(), before);
     EXPECT_FALSE(fs::exists(folder / "backups"));
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_TRUE(messages()[0].contains(QStringLiteral("excelFile.xls"))) << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].contains(QStringLiteral("excelFile.xls")))
+        << messages()[0].toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, RefusedWorkbook, ::testing::Values(false, true),
-                         [](const auto& p) { return std::string(p.param ? "RandomBytes" : "Missing"); });
+INSTANTIATE_TEST_SUITE_P(Files, RefusedWorkbook, ::testing::Values(false, true), [](const auto& p) {
+    return std::string(p.param ? "RandomBytes" : "Missing");
+});
 
 TEST_F(ImportFixture, ABackupThatCannotBeMadeStopsTheImportBeforeAnyWrite) {
     fillClass(4, 2);
@@ -275,8 +281,9 @@ struct RouteRow {
 class Routing : public ::testing::TestWithParam<RouteRow> {};
 
 TEST_P(Routing, OnlyWholeGradesAndSectionsOneToSixAreDistributed) {
-    const auto r = ImportLogic::pupilRecord(1, QStringLiteral("n"), QString::fromUtf8(GetParam().grade),
-                                            QString::fromUtf8(GetParam().section));
+    const auto r =
+        ImportLogic::pupilRecord(1, QStringLiteral("n"), QString::fromUtf8(GetParam().grade),
+                                 QString::fromUtf8(GetParam().section));
     EXPECT_EQ(ImportLogic::classFileOf(r), GetParam().file);
 }
 
@@ -290,7 +297,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, Routing,
                                            RouteRow{"4", "", 0}));
 
 TEST(CleanText, DropsNulsAndCutsAtACharacter) {
-    const QString withNuls = QStringLiteral("س") + QChar(u'\0') + QStringLiteral("ا") + QChar(u'\0') + QStringLiteral("لم");
+    const QString withNuls = QStringLiteral("س") + QChar(u'\0') + QStringLiteral("ا") +
+                             QChar(u'\0') + QStringLiteral("لم");
     EXPECT_EQ(cleanText(withNuls, 40), QStringLiteral("سالم"));
     EXPECT_EQ(cleanText(QString(45, u'ب'), 40), QString(40, u'ب'));
     // A character outside the basic plane counts as one, never split in two halves.
@@ -310,17 +318,20 @@ protected:
                           const std::vector<QVariantList>& rows, const char* file = "school.db") {
         const fs::path where = folder / file;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
             db.setDatabaseName(QString::fromStdString(where.string()));
             EXPECT_TRUE(db.open());
             QSqlQuery q(db);
-            EXPECT_TRUE(q.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(table), columns.join(u','))));
+            EXPECT_TRUE(q.exec(QStringLiteral("CREATE TABLE %1 (%2)")
+                                   .arg(QLatin1String(table), columns.join(u','))));
             db.transaction();
             for (const QVariantList& row : rows) {
                 QStringList marks;
                 for (qsizetype k = 0; k < row.size(); ++k)
                     marks << QStringLiteral("?");
-                q.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QLatin1String(table), marks.join(u',')));
+                q.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                              .arg(QLatin1String(table), marks.join(u',')));
                 for (const QVariant& v : row)
                     q.addBindValue(v);
                 EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
@@ -338,7 +349,9 @@ TEST_F(DatabaseImport, ThreeRowsAreDistributed) {
     const QString withNul = QStringLiteral("  ريم") + QChar(u'\0') + QStringLiteral("ا  ");
     fakes.dialogs.openAnswers.push_back(makeDatabase(
         "tlab", {QStringLiteral("name TEXT"), QStringLiteral("grade"), QStringLiteral("section")},
-        {{QStringLiteral(" منى "), 4, 2}, {withNul, 4.0, QStringLiteral("2")}, {QString(45, u'ل'), 3, 1}}));
+        {{QStringLiteral(" منى "), 4, 2},
+         {withNul, 4.0, QStringLiteral("2")},
+         {QString(45, u'ل'), 3, 1}}));
     const auto oldRegister = bytesOf(path("tlab.mdb"));
 
     const ImportReport report = logic->importDatabase();
@@ -363,14 +376,17 @@ TEST_F(DatabaseImport, RowsPastTheThousandthAreCountedAsIgnored) {
     for (int i = 1; i <= 1003; ++i)
         rows.push_back({QStringLiteral("طالب %1").arg(i), 2, 2, QStringLiteral("زائد")});
     fakes.dialogs.openAnswers.push_back(makeDatabase(
-        "tlab", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}, rows));
+        "tlab",
+        {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")},
+        rows));
     const ImportReport report = logic->importDatabase();
     ASSERT_TRUE(report.done);
     EXPECT_EQ(report.staged, 1000);
     EXPECT_EQ(report.ignored, 3);
     EXPECT_EQ(name(22, 1000), "طالب 1000");
     EXPECT_EQ(store->wholeRecordCount(22), 1000);
-    EXPECT_TRUE(messages()[0].contains(QStringLiteral("1000 من الجدول: 3"))) << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].contains(QStringLiteral("1000 من الجدول: 3")))
+        << messages()[0].toStdString();
 }
 
 struct RefusedDatabase {
@@ -378,19 +394,23 @@ struct RefusedDatabase {
     const char* expected; // part of the message
 };
 
-class RefusedDatabases : public DatabaseImport, public ::testing::WithParamInterface<RefusedDatabase> {};
+class RefusedDatabases : public DatabaseImport,
+                         public ::testing::WithParamInterface<RefusedDatabase> {};
 
 TEST_P(RefusedDatabases, WriteNothing) {
     fillClass(4, 2);
     const std::string label = GetParam().label;
     fs::path file;
     if (label == "TwoFields")
-        file = makeDatabase("tlab", {QStringLiteral("name"), QStringLiteral("grade")}, {{QStringLiteral("س"), 4}});
+        file = makeDatabase("tlab", {QStringLiteral("name"), QStringLiteral("grade")},
+                            {{QStringLiteral("س"), 4}});
     else if (label == "NoTable")
-        file = makeDatabase("pupils", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
-                            {{QStringLiteral("س"), 4, 2}});
+        file =
+            makeDatabase("pupils", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+                         {{QStringLiteral("س"), 4, 2}});
     else if (label == "EmptyTable")
-        file = makeDatabase("tlab", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, {});
+        file = makeDatabase("tlab", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+                            {});
     else if (label == "RandomBytes") {
         file = folder / "school.db";
         std::vector<char> noise(8192);
@@ -408,7 +428,8 @@ TEST_P(RefusedDatabases, WriteNothing) {
     EXPECT_EQ(bytesOf(file), databaseBefore);
     EXPECT_FALSE(fs::exists(folder / "backups"));
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_TRUE(messages()[0].contains(QString::fromUtf8(GetParam().expected))) << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].contains(QString::fromUtf8(GetParam().expected)))
+        << messages()[0].toStdString();
     EXPECT_TRUE(messages()[0].contains(QString::fromStdString(file.filename().string())));
 }
 

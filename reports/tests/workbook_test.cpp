@@ -18,7 +18,7 @@ protected:
     SheetRead read() const {
         const fs::path file = dataFile(GetParam());
         return fs::path(GetParam()).extension() == ".xls" ? readXls(file, QStringLiteral("f"), 7)
-                                                         : readXlsx(file, QStringLiteral("f"), 7);
+                                                          : readXlsx(file, QStringLiteral("f"), 7);
     }
 };
 
@@ -43,7 +43,7 @@ TEST_P(BothFormats, ReadsTheFirstSheetsCellsAsText) {
 INSTANTIATE_TEST_SUITE_P(Writers, BothFormats, ::testing::Values("pupils.xls", "pupils.xlsx"),
                          [](const auto& p) {
                              return fs::path(p.param).extension() == ".xls" ? std::string("Legacy")
-                                                                               : std::string("Modern");
+                                                                            : std::string("Modern");
                          });
 
 TEST(Xlsx, InlineStringsRichRunsFormulaTextAndCellsWithoutReference) {
@@ -79,9 +79,10 @@ TEST_P(NumberTexts, WholeNumbersHaveNoFraction) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, NumberTexts,
-                         ::testing::Values(NumberRow{4.0, "4"}, NumberRow{-3.0, "-3"}, NumberRow{0.0, "0"},
-                                           NumberRow{-0.0, "0"}, NumberRow{4.5, "4.5"},
-                                           NumberRow{123456.0, "123456"}, NumberRow{1e20, "1e+20"}));
+                         ::testing::Values(NumberRow{4.0, "4"}, NumberRow{-3.0, "-3"},
+                                           NumberRow{0.0, "0"}, NumberRow{-0.0, "0"},
+                                           NumberRow{4.5, "4.5"}, NumberRow{123456.0, "123456"},
+                                           NumberRow{1e20, "1e+20"}));
 
 // The workbook in the data folder: which file is read, and files that are refused.
 class WorkbookChoice : public ImportFixture {};
@@ -107,7 +108,8 @@ TEST_F(WorkbookChoice, TheModernNameIsReadOnlyWhenNoLegacyFileExists) {
 TEST_F(WorkbookChoice, AMissingWorkbookIsNamed) {
     const SheetRead result = readWorkbook(folder, 7);
     EXPECT_FALSE(result.sheet);
-    EXPECT_TRUE(result.error.contains(QStringLiteral("excelFile.xls"))) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(QStringLiteral("excelFile.xls")))
+        << result.error.toStdString();
 }
 
 // Files that are no workbook, or damaged ones behind a workbook's first bytes.
@@ -123,16 +125,20 @@ TEST_P(NotAWorkbook, IsRefusedWithItsName) {
     writeBytes(path("excelFile.xls"), bytes);
     const SheetRead result = readWorkbook(folder, 7);
     EXPECT_FALSE(result.sheet);
-    EXPECT_TRUE(result.error.contains(QStringLiteral("excelFile.xls"))) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(QStringLiteral("excelFile.xls")))
+        << result.error.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Heads, NotAWorkbook,
                          ::testing::Values("", "PK\x03\x04", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"),
                          [](const auto& p) {
                              switch (p.index) {
-                             case 0: return std::string("RandomBytes");
-                             case 1: return std::string("DamagedZip");
-                             default: return std::string("DamagedCompoundDocument");
+                             case 0:
+                                 return std::string("RandomBytes");
+                             case 1:
+                                 return std::string("DamagedZip");
+                             default:
+                                 return std::string("DamagedCompoundDocument");
                              }
                          });
 
