@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libqt6sql6-sqlite
   qt6-l10n-tools
   libicu-dev libfreexl-dev libzip-dev
+  clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core xvfb xauth x11-apps x11-utils imagemagick
 )
