@@ -4,6 +4,7 @@
 #include "main/main_window.h"
 #include "platform/application.h"
 #include "platform/fonts.h"
+#include "platform/look.h"
 #include "platform/qt_services.h"
 #include "platform/single_instance.h"
 #include "resources/resources.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora/velmora.svg")));
     platform::installFontSubstitutions();
     QApplication::setFont(platform::windowFont());
+    platform::applyLook(app);
 
     platform::QtDialogs dialogs;
     platform::QtModalOpener modal;

@@ -94,6 +94,7 @@ void CodeListWindow::buildWidgets(CodeList list) {
     entry->addWidget(caption);
     tx = named(new QLineEdit(this), "tx");
     tx->setMinimumWidth(240);
+    caption->setBuddy(tx);
     entry->addWidget(tx, 1);
     lf = named(new QLabel(QStringLiteral("0"), this), "lf");
     lf->setFrameShape(QFrame::Panel);
@@ -134,6 +135,8 @@ void CodeListWindow::buildWidgets(CodeList list) {
         grid->addWidget(l2[row], i + 1, 1);
     }
     v = named(new QScrollBar(Qt::Vertical, this), "v");
+    v->setFocusPolicy(Qt::StrongFocus);
+    v->setAccessibleName(subjects ? QStringLiteral("المواد") : QStringLiteral("المخالفات"));
     grid->addWidget(v, 1, 2, CodeListLogic::kRows, 1);
     grid->setColumnMinimumWidth(0, 50);
     grid->setColumnStretch(1, 1);

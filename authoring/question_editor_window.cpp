@@ -25,6 +25,12 @@ QLabel* caption(QWidget& window, const QString& text, const char* group, int ind
     return label;
 }
 
+// A caption read by the screen reader as the name of its control.
+QLabel* captionFor(QLabel* label, QWidget* control) {
+    label->setBuddy(control);
+    return label;
+}
+
 // Number labels of the choices 0..5: Label1(2), (3), (5), (6), (7), (8).
 constexpr std::array<int, kChoiceCount> kChoiceNumberLabel{2, 3, 5, 6, 7, 8};
 
@@ -60,18 +66,18 @@ void QuestionEditorWindow::buildWidgets() {
     c->setMinimumContentsLength(14);
     Co->setMinimumContentsLength(32);
     Co->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    picks->addWidget(caption(*this, QStringLiteral("الصف"), "Label1", 9), 0, 0);
+    picks->addWidget(captionFor(caption(*this, QStringLiteral("الصف"), "Label1", 9), c1), 0, 0);
     picks->addWidget(c1, 1, 0);
-    picks->addWidget(caption(*this, QStringLiteral("الماده"), "Label1", 4), 0, 1);
+    picks->addWidget(captionFor(caption(*this, QStringLiteral("الماده"), "Label1", 4), c), 0, 1);
     picks->addWidget(c, 1, 1);
-    picks->addWidget(caption(*this, QStringLiteral("المهاره"), "Label4", -1), 0, 2);
+    picks->addWidget(captionFor(caption(*this, QStringLiteral("المهاره"), "Label4", -1), Co), 0, 2);
     picks->addWidget(Co, 1, 2);
     picks->setColumnStretch(2, 1);
     root->addLayout(picks);
 
     auto* question = new QHBoxLayout;
-    question->addWidget(caption(*this, QStringLiteral("السؤال"), "Label1", 1));
     tx = named(new QLineEdit(this), "tx");
+    question->addWidget(captionFor(caption(*this, QStringLiteral("السؤال"), "Label1", 1), tx));
     question->addWidget(tx, 1);
     root->addLayout(question);
 
@@ -82,8 +88,8 @@ void QuestionEditorWindow::buildWidgets() {
     for (int i = 0; i < kChoiceCount; ++i) {
         const auto at = static_cast<std::size_t>(i);
         auto* cellLayout = new QHBoxLayout;
-        cellLayout->addWidget(
-            caption(*this, QString::number(i + 1), "Label1", kChoiceNumberLabel[at]));
+        QLabel* number = caption(*this, QString::number(i + 1), "Label1", kChoiceNumberLabel[at]);
+        cellLayout->addWidget(number);
         auto* marker = new QToolButton(this);
         marker->setObjectName(platform::indexedName("o", i));
         marker->setCheckable(true);
@@ -92,6 +98,9 @@ void QuestionEditorWindow::buildWidgets() {
         cellLayout->addWidget(marker);
         Text1[at] = new QLineEdit(this);
         Text1[at]->setObjectName(platform::indexedName("Text1", i));
+        number->setBuddy(Text1[at]);
+        Text1[at]->setAccessibleName(QStringLiteral("الخيار ") + QString::number(i + 1));
+        marker->setAccessibleName(QStringLiteral("الاجابه ") + QString::number(i + 1));
         cellLayout->addWidget(Text1[at], 1);
         choices->addLayout(cellLayout, i / 2, i % 2);
     }
@@ -108,8 +117,8 @@ void QuestionEditorWindow::buildWidgets() {
     }
 
     auto* controls = new QHBoxLayout;
-    controls->addWidget(caption(*this, QStringLiteral("ادخل رقم السؤال للتغيير"), "Label1", 10));
     te = named(new QLineEdit(this), "te");
+    controls->addWidget(captionFor(caption(*this, QStringLiteral("ادخل رقم السؤال للتغيير"), "Label1", 10), te));
     te->setMaximumWidth(90);
     controls->addWidget(te);
     controls->addStretch(1);
@@ -155,6 +164,7 @@ void QuestionEditorWindow::showMarkers() {
         const bool marked = i == logic_.marked();
         marker->setChecked(marked);
         marker->setIcon(marked ? tick : cross);
+        marker->setAccessibleDescription(marked ? QStringLiteral("صح") : QStringLiteral("خطأ"));
     }
 }
 

@@ -63,6 +63,8 @@ QGridLayout* QuestionListGrid::build(QWidget& window) {
     }
 
     v = platform::named(new QScrollBar(Qt::Vertical, &window), "v");
+    v->setFocusPolicy(Qt::StrongFocus);
+    v->setAccessibleName(QStringLiteral("الاسئله"));
     v->setRange(0, 32767);
     v->setSingleStep(1);
     v->setPageStep(1);

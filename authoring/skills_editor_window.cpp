@@ -104,8 +104,10 @@ void SkillsEditorWindow::buildWidgets() {
 
     // Subject.
     auto* subjectLine = new QHBoxLayout;
-    subjectLine->addWidget(named(new QLabel(QStringLiteral("الماده"), this), "Label1_4"));
+    auto* subjectCaption = named(new QLabel(QStringLiteral("الماده"), this), "Label1_4");
+    subjectLine->addWidget(subjectCaption);
     c = named(new QComboBox(this), "c");
+    subjectCaption->setBuddy(c);
     c->setMinimumContentsLength(20);
     subjectLine->addWidget(c);
     subjectLine->addStretch(1);
@@ -125,19 +127,28 @@ void SkillsEditorWindow::buildWidgets() {
         box->setObjectName(platform::indexedName("nx", k));
         box->setFixedWidth(44);
         box->setAlignment(Qt::AlignCenter);
+        box->setAccessibleName(QStringLiteral("الرمز ") + QString::number(k + 1));
         nx[static_cast<std::size_t>(k)] = box;
         codes->addWidget(box); // right to left: nx(0) rightmost
     }
     entry->addLayout(codes, 1, 0);
-    entry->addWidget(named(new QLabel(QStringLiteral("المهاره"), this), "Label1_1"), 0, 1, Qt::AlignCenter);
+    auto* skillCaption = named(new QLabel(QStringLiteral("المهاره"), this), "Label1_1");
+    entry->addWidget(skillCaption, 0, 1, Qt::AlignCenter);
     tx = named(new QLineEdit(this), "tx");
+    skillCaption->setBuddy(tx);
     tx->setMinimumWidth(320);
     entry->addWidget(tx, 1, 1);
-    entry->addWidget(named(new QLabel(QStringLiteral("اساسيه"), this), "Label1_2"), 0, 2, Qt::AlignCenter);
+    auto* basicCaption = named(new QLabel(QStringLiteral("اساسيه"), this), "Label1_2");
+    entry->addWidget(basicCaption, 0, 2, Qt::AlignCenter);
     ch = named(new QCheckBox(this), "ch");
+    basicCaption->setBuddy(ch);
+    ch->setAccessibleName(basicCaption->text());
     entry->addWidget(ch, 1, 2, Qt::AlignCenter);
-    entry->addWidget(named(new QLabel(QStringLiteral("مطلوبه حاليا"), this), "Label1_3"), 0, 3, Qt::AlignCenter);
+    auto* currentCaption = named(new QLabel(QStringLiteral("مطلوبه حاليا"), this), "Label1_3");
+    entry->addWidget(currentCaption, 0, 3, Qt::AlignCenter);
     Check1 = named(new QCheckBox(this), "Check1");
+    currentCaption->setBuddy(Check1);
+    Check1->setAccessibleName(currentCaption->text());
     entry->addWidget(Check1, 1, 3, Qt::AlignCenter);
     lf = named(new QLabel(QStringLiteral("0"), this), "lf");
     lf->setFrameShape(QFrame::Panel);
@@ -173,6 +184,8 @@ void SkillsEditorWindow::buildWidgets() {
         grid->addWidget(l3[row], i + 1, 2);
     }
     v = named(new QScrollBar(Qt::Vertical, this), "v");
+    v->setFocusPolicy(Qt::StrongFocus);
+    v->setAccessibleName(QStringLiteral("المهارات"));
     grid->addWidget(v, 1, 3, SkillsEditorLogic::kRows, 1);
     grid->setColumnMinimumWidth(0, 80);
     grid->setColumnMinimumWidth(2, 70);
