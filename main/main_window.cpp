@@ -1,5 +1,6 @@
 #include "main/main_window.h"
 
+#include "platform/look.h"
 #include "platform/qt_services.h"
 #include "quiz/quiz_window.h"
 #include "platform/widget_helpers.h"
@@ -58,6 +59,8 @@ void MainWindow::connectSignIn() {
     connect(c1, &QComboBox::activated, this, &MainWindow::reloadPupils);
     connect(Co, &QComboBox::activated, this, &MainWindow::choosePupil);
     connect(Command10, &QPushButton::clicked, this, &MainWindow::signInPupil);
+    // Enter in the password box signs in as the button does.
+    connect(tt, &QLineEdit::returnPressed, this, &MainWindow::signInPupil);
 }
 
 void MainWindow::reloadPupils() {
@@ -128,8 +131,13 @@ void MainWindow::buildWidgets() {
     };
     int column = 0;
     for (const auto& col : columns) {
-        choices->addWidget(columnHeading(QString::fromUtf16(col.headingText), this), 0, column);
+        QLabel* caption = columnHeading(QString::fromUtf16(col.headingText), this);
+        platform::labelFor(*caption, *col.list);
+        choices->addWidget(caption, 0, column);
         choices->addWidget(prompt(QString::fromUtf16(col.promptText), this), 1, column);
+        // Shown while nothing is chosen; it is not one of the list's items.
+        col.list->setPlaceholderText(QStringLiteral("اختر"));
+        platform::pupilType(*col.list);
         choices->addWidget(col.list, 2, column);
         choices->setColumnStretch(column, col.stretch);
         ++column;
@@ -143,10 +151,16 @@ void MainWindow::buildWidgets() {
     f1 = named(new QFrame(this), "f1");
     f1->setFrameShape(QFrame::StyledPanel);
     auto* signIn = new QHBoxLayout(f1);
-    signIn->addWidget(prompt(QStringLiteral("ادخل الرقم السري"), f1));
+    QLabel* passwordPrompt = prompt(QStringLiteral("ادخل الرقم السري"), f1);
+    platform::pupilType(*passwordPrompt);
+    signIn->addWidget(passwordPrompt);
     tt = named(maskedBox(f1), "tt");
+    platform::labelFor(*passwordPrompt, *tt);
+    tt->setAccessibleName(QStringLiteral("كلمة المرور"));
+    platform::pupilType(*tt);
     signIn->addWidget(tt, 1);
     Command10 = named(new QPushButton(QStringLiteral("دخول الطالب"), f1), "Command10");
+    platform::pupilType(*Command10, true);
     signIn->addWidget(Command10);
     f1->hide();
     root->addWidget(f1);
@@ -166,10 +180,16 @@ void MainWindow::buildWidgets() {
     teacher->setHorizontalSpacing(16);
     tm = named(maskedBox(this), "tm");
     ta = named(maskedBox(this), "ta");
-    teacher->addWidget(columnHeading(QStringLiteral("المعلم"), this), 0, 0);
+    QLabel* teacherCaption = columnHeading(QStringLiteral("المعلم"), this);
+    QLabel* modeCaption = columnHeading(QStringLiteral("كلمة السر"), this);
+    platform::labelFor(*teacherCaption, *tm);
+    platform::labelFor(*modeCaption, *ta);
+    // The mode box looks unlike the pupil's password box (style sheet: Form1 #ta).
+    ta->setToolTip(QStringLiteral("كلمة السر"));
+    teacher->addWidget(teacherCaption, 0, 0);
     teacher->addWidget(prompt(QStringLiteral("ادخل كلمة السر واضغط انتر"), this), 1, 0);
     teacher->addWidget(tm, 2, 0);
-    teacher->addWidget(columnHeading(QStringLiteral("كلمة السر"), this), 0, 1);
+    teacher->addWidget(modeCaption, 0, 1);
     teacher->addWidget(ta, 2, 1);
     Command5 = named(new QPushButton(QStringLiteral("عرض الاسئله"), this), "Command5");
     teacher->addWidget(Command5, 2, 2);

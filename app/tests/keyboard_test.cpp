@@ -1,0 +1,92 @@
+// The program without a mouse: Enter signs a pupil in, Space and arrows work the
+// permission cells, Enter presses a focused button.
+
+#include "walk_school.h"
+
+#include "main/main_window.h"
+#include "platform/testing/widget_testing.h"
+#include "quiz/permissions_window.h"
+#include "store/data_store.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace velmora;
+using platform::testing::choose;
+
+namespace {
+
+class Keyboard : public walk::WalkSchool {};
+
+TEST_F(Keyboard, EnterInThePasswordBoxSignsIn) {
+    main::MainWindow window(*store, services);
+    ASSERT_TRUE(window.startUp());
+    choose(window.c2, 0);
+    choose(window.c, 4);
+    choose(window.c1, 2);
+    choose(window.Co, 1);
+    window.tt->setText(QStringLiteral("1234"));
+    QTest::keyClick(window.tt, Qt::Key_Return);
+    ASSERT_EQ(fakes.dialogs.messages.size(), 1u); // the wrong password is refused as by a click
+    EXPECT_TRUE(fakes.modal.opened.empty());
+    window.tt->setText(QStringLiteral("8471"));
+    QTest::keyClick(window.tt, Qt::Key_Enter);
+    EXPECT_EQ(fakes.modal.opened, std::vector<QString>{QStringLiteral("Form19")});
+}
+
+TEST_F(Keyboard, SpaceOnAPermissionCellActsAsItsClickAndArrowsMove) {
+    quiz::PermissionsWindow window(*store, services);
+    choose(window.a, 4);
+    choose(window.a1, 1);
+    choose(window.Cox, 0);
+    choose(window.co, 0);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const int before = store->wholeRecordCount(store::files::kPermissions);
+
+    // Row 1 (pupil 2) has no record: Space on its picture allows it, as a click does.
+    window.d[1]->setFocus();
+    QTest::keyClick(window.d[1], Qt::Key_Space);
+    EXPECT_EQ(window.aa1[1]->text(), QStringLiteral("عشوائي"));
+    EXPECT_EQ(store->wholeRecordCount(store::files::kPermissions), before + 1);
+    EXPECT_EQ(window.d[1]->accessibleName(), QStringLiteral("عشوائي"));
+
+    // Up to row 0, then right (towards the right edge) to its state text; Space steps it.
+    QTest::keyClick(window.d[1], Qt::Key_Up);
+    EXPECT_TRUE(window.d[0]->hasFocus());
+    QTest::keyClick(window.d[0], Qt::Key_Right);
+    EXPECT_TRUE(window.aa1[0]->hasFocus());
+    QTest::keyClick(window.aa1[0], Qt::Key_Space);
+    EXPECT_EQ(window.aa1[0]->text(), QStringLiteral("1"));
+    // Left goes back to the picture, and on into the left column.
+    QTest::keyClick(window.aa1[0], Qt::Key_Left);
+    EXPECT_TRUE(window.d[0]->hasFocus());
+    QTest::keyClick(window.d[0], Qt::Key_Left);
+    EXPECT_TRUE(window.aa1[15]->hasFocus());
+    // The class-wide state steps with Space too.
+    QTest::keyClick(window.all, Qt::Key_Space);
+    EXPECT_EQ(window.all->text(), QStringLiteral("عشوائي"));
+}
+
+TEST_F(Keyboard, EnterPressesAFocusedButtonOnly) {
+    quiz::PermissionsWindow window(*store, services);
+    choose(window.a, 4);
+    choose(window.a1, 1);
+    choose(window.Cox, 0);
+    choose(window.co, 0);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Command3->setFocus();
+    QTest::keyClick(window.Command3, Qt::Key_Return);
+    // The class-wide state "ممنوع" applied to the three pupils: the allowed first pupil is
+    // forbidden in his record, the other two get new ones.
+    EXPECT_EQ(window.aa1[0]->text(), QStringLiteral("ممنوع"));
+    EXPECT_EQ(store->wholeRecordCount(store::files::kPermissions), 3);
+}
+
+} // namespace
