@@ -33,6 +33,12 @@ QString text(const char16_t* value) { return QString::fromUtf16(value); }
 
 QString fromStored(const std::string& utf8) { return QString::fromStdString(utf8); }
 
+// A stored text as typed: the field's padding on the right removed, nothing else.
+QString unpadded(const std::string& utf8) {
+    const auto end = utf8.find_last_not_of(' ');
+    return QString::fromStdString(end == std::string::npos ? std::string() : utf8.substr(0, end + 1));
+}
+
 constexpr std::uint16_t kAllMatched = (1u << kCriterionCount) - 1;
 constexpr std::size_t kTextWidth = 100; // skillName and text of a question
 
@@ -142,7 +148,7 @@ QStringList AnswersLogLogic::skillsOf(int grade, int subject) const {
                          });
     QStringList skills;
     for (const auto& [skill, record] : first)
-        skills << fromStored(store_.read<store::QuestionRecord>(kQuestions, record).skillName.value());
+        skills << unpadded(store_.read<store::QuestionRecord>(kQuestions, record).skillName.value());
     return skills;
 }
 
@@ -251,16 +257,16 @@ QString answerDate(const store::AnswerRecord& answer) {
 ShownAnswer showAnswer(const store::AnswerRecord& answer) {
     const store::QuestionRecord& q = answer.question;
     ShownAnswer shown;
-    shown.pupilName = fromStored(answer.pupilName.value());
+    shown.pupilName = unpadded(answer.pupilName.value());
     shown.grade = fromStored(q.labels.elements()[0].trimmed());
     shown.section = QString::number(answer.section);
     shown.subject = fromStored(q.labels.elements()[1].trimmed());
     shown.skill = fromStored(q.skillName.trimmed());
     shown.date = answerDate(answer);
-    shown.time = fromStored(answer.time.value());
+    shown.time = unpadded(answer.time.value());
     shown.question = fromStored(q.text.trimmed());
     for (std::size_t i = 0; i < shown.choices.size(); ++i)
-        shown.choices[i] = fromStored(q.choice.elements()[i].value());
+        shown.choices[i] = unpadded(q.choice.elements()[i].value());
     // A choice index outside the six rows draws no bar.
     if (answer.result == store::AnswerRecord::kRight) {
         shown.verdict = text(answers_messages::kRight);

@@ -48,16 +48,16 @@ struct ListRefill {
 
 // One logged answer as the screen shows it.
 struct ShownAnswer {
-    QString pupilName; // l, as stored
+    QString pupilName; // l, as typed (padding removed)
     QString grade;     // aa: the question's grade word
     QString section;   // bb
     QString subject;   // ll
     QString skill;     // lm
     QString date;      // lt: "year / month / day"
-    QString time;      // tt, as stored
+    QString time;      // tt, as typed
     QString verdict;   // ln
     QString question;  // mh
-    std::array<QString, 6> choices; // sf(0..5), as stored
+    std::array<QString, 6> choices; // sf(0..5), as typed
     std::optional<int> greenBar; // ss(i): the right choice, or the pupil's when right
     std::optional<int> redBar;   // kk(i): the pupil's wrong choice
 };

@@ -178,8 +178,7 @@ void AnswersLogWindow::buildDisplay(QVBoxLayout& root) {
     add(lt, "Label5", u"التاريخ", 3, 0);
     add(tt, "Label6", u"الوقت", 3, 2);
     add(ln, "Label7_8", u"نوع الاجابه", 4, 0, 3);
-    facts->setColumnStretch(0, 1);
-    facts->setColumnStretch(2, 1);
+    facts->setColumnStretch(4, 1);
     auto* top = new QHBoxLayout;
     top->addLayout(facts, 1);
     auto* picture = named(new QLabel(this), "decoration");
@@ -229,6 +228,7 @@ void AnswersLogWindow::buildDisplay(QVBoxLayout& root) {
     auto* stepper = new QVBoxLayout;
     v = named(new QScrollBar(Qt::Vertical, this), "v");
     v->setTracking(false); // a dragged thumb shows one answer, where it is let go
+    v->setPageStep(1);     // one answer per step, and a thumb the size of one answer
     v->setFocusPolicy(Qt::StrongFocus);
     v->setAccessibleName(QStringLiteral("النتائج"));
     lg = named(new QLabel(QStringLiteral("0"), this), "lg");

@@ -245,8 +245,8 @@ TEST_F(AnswersLogTest, AnAnswerAsTheScreenShowsIt) {
     EXPECT_EQ(right->skill, QStringLiteral("الجمع"));
     EXPECT_EQ(right->section, QStringLiteral("2"));
     EXPECT_EQ(right->question, QStringLiteral("2 + 3 ="));
-    EXPECT_EQ(right->choices[1].trimmed(), QStringLiteral("5"));
-    EXPECT_TRUE(right->choices[4].trimmed().isEmpty());
+    EXPECT_EQ(right->choices[1], QStringLiteral("5"));
+    EXPECT_TRUE(right->choices[4].isEmpty()); // never written
 
     const auto wrong = logic.answerAt(1);
     ASSERT_TRUE(wrong);
@@ -256,6 +256,14 @@ TEST_F(AnswersLogTest, AnAnswerAsTheScreenShowsIt) {
 
     EXPECT_FALSE(logic.answerAt(2)); // position n: an empty screen
     EXPECT_FALSE(logic.answerAt(-1));
+
+    // Stored texts show as typed: leading spaces stay, only the padding goes.
+    damage(2, [](AnswerRecord& a) {
+        a.question.choice.find(0)->assign("  ب");
+        a.pupilName.assign(" سالم");
+    });
+    EXPECT_EQ(logic.answerAt(1)->choices[0], QStringLiteral("  ب"));
+    EXPECT_EQ(logic.answerAt(1)->pupilName, QStringLiteral(" سالم"));
 }
 
 TEST_F(AnswersLogTest, ChoicesOutsideTheSixRowsDrawNoBar) {
@@ -295,10 +303,7 @@ TEST_F(AnswersLogTest, ListsFollowGradeSubjectAndSkill) {
 
     const auto bySubject = logic.listChosen(authoring::kSubjectList, c);
     ASSERT_TRUE(bySubject.skills);
-    QStringList skills;
-    for (const QString& s : *bySubject.skills)
-        skills << s.trimmed();
-    EXPECT_EQ(skills, (QStringList{QStringLiteral("الجميع"), QStringLiteral("الجمع"), QStringLiteral("الطرح"),
+    EXPECT_EQ(*bySubject.skills, (QStringList{QStringLiteral("الجميع"), QStringLiteral("الجمع"), QStringLiteral("الطرح"),
                                    QStringLiteral("القسمة")}));
     EXPECT_FALSE(bySubject.pupils);
     EXPECT_FALSE(bySubject.questions);
@@ -373,7 +378,7 @@ TEST_F(AnswersLogWindowTest, ScrollingShowsAnswersWithTheirBars) {
     EXPECT_EQ(child<QLabel>(w, "lg")->text(), QStringLiteral("2"));
     EXPECT_EQ(child<QLabel>(w, "ln")->text(), text(authoring::answers_messages::kWrong));
     EXPECT_EQ(child<QLabel>(w, "lt")->text(), QStringLiteral("1430 / 3 / 5"));
-    EXPECT_EQ(child<QLabel>(w, "l")->text().trimmed(), QStringLiteral("سالم احمد"));
+    EXPECT_EQ(child<QLabel>(w, "l")->text(), QStringLiteral("سالم احمد"));
     EXPECT_EQ(child<QLabel>(w, "mh")->text(), QStringLiteral("2 + 3 ="));
     for (int i = 0; i < 6; ++i) {
         EXPECT_FALSE(child<QLabel>(w, QStringLiteral("sf_%1").arg(i))->isHidden()) << i;
