@@ -385,7 +385,11 @@ TEST_F(AnswersLogWindowTest, ScrollingShowsAnswersWithTheirBars) {
         EXPECT_EQ(bar(w, "kk", i)->isHidden(), i != 2) << i;
         EXPECT_EQ(bar(w, "ss", i)->isHidden(), i != 1) << i;
     }
+    // A reader is told what the colours mark.
+    EXPECT_EQ(child<QLabel>(w, "sf_2")->accessibleDescription(), QStringLiteral("اختيار الطالب"));
+    EXPECT_EQ(child<QLabel>(w, "sf_1")->accessibleDescription(), QStringLiteral("الاجابه الصحيحه"));
     moveTo(w, 0);
+    EXPECT_TRUE(child<QLabel>(w, "sf_2")->accessibleDescription().isEmpty());
     EXPECT_EQ(child<QLabel>(w, "ln")->text(), text(authoring::answers_messages::kRight));
     for (int i = 0; i < 6; ++i) {
         EXPECT_TRUE(bar(w, "kk", i)->isHidden()) << i;
