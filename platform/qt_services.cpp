@@ -159,7 +159,8 @@ void renderDocument(const PrintDocument& document, QPainter& painter, QPagedPain
             const double right = area.right() - twipsToPixels(text->x, dpiX);
             const double top = area.top() + twipsToPixels(text->y, dpiY);
             const QRectF box(area.left(), top, right - area.left(), metrics.height());
-            QTextOption option(Qt::AlignRight | Qt::AlignTop);
+            // Absolute: under right to left a plain AlignRight would be mirrored to the left.
+            QTextOption option(Qt::AlignRight | Qt::AlignTop | Qt::AlignAbsolute);
             option.setTextDirection(Qt::RightToLeft);
             option.setWrapMode(QTextOption::NoWrap);
             painter.drawText(box, text->text, option);
