@@ -1,0 +1,82 @@
+#include "reports/class_results.h"
+
+#include "store/helpers.h"
+
+#include <algorithm>
+
+namespace velmora::reports {
+
+namespace {
+
+using store::ClassRecord;
+
+// Byte offsets in a class record image: recNo, the info slots, then score.
+constexpr std::size_t kInfoOffset = sizeof(std::int32_t);
+constexpr std::size_t kNameWidth = store::Text<40>::kWidth;
+constexpr std::size_t kScoreOffset = kInfoOffset + decltype(ClassRecord::info)::kSize * kNameWidth;
+
+std::size_t scoreOffset(int subject, int skill, int kind) {
+    using Score = decltype(ClassRecord::score);
+    return kScoreOffset + 2 * Score::elementNumber({subject, skill, kind});
+}
+
+} // namespace
+
+std::vector<PupilResults> classResults(const store::DataStore& store, int grade, int section,
+                                       int subject) {
+    std::vector<PupilResults> pupils;
+    const auto file = store::classFileNumber(grade, section);
+    if (!file)
+        return pupils;
+    const std::int32_t count = store.wholeRecordCount(*file);
+    pupils.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    const bool subjectHasSlots = subject >= 0 && subject <= store::kMaxSubject;
+    ClassRecord names; // only its name parts are filled, for the shared name rule
+    store.forEachRecord(*file, 1, count, [&](std::int32_t number, std::span<const std::uint8_t> bytes) {
+        PupilResults& pupil = pupils.emplace_back();
+        pupil.record = number;
+        for (int part = 0; part < ClassRecord::kNamePartCount; ++part) {
+            auto& field = names.info.elements()[static_cast<std::size_t>(part)].bytes();
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(kInfoOffset + kNameWidth * static_cast<std::size_t>(part)),
+                        kNameWidth, field.begin());
+        }
+        pupil.name = QString::fromStdString(store::pupilDisplayName(names));
+        if (!subjectHasSlots)
+            return;
+        for (int skill = 0; skill < kSkillSlots; ++skill) {
+            const auto s = static_cast<std::size_t>(skill);
+            pupil.right[s] = store::peekInt16(bytes, scoreOffset(subject, skill, 0));
+            pupil.wrong[s] = store::peekInt16(bytes, scoreOffset(subject, skill, 1));
+        }
+    });
+    return pupils;
+}
+
+QStringList skillTitles(const store::DataStore& store, int grade, int subject, int records) {
+    QStringList titles;
+    const auto file = store::skillsFileOfGrade(grade);
+    if (!file || records < 1)
+        return titles;
+    for (int k = 0; k < records; ++k)
+        titles << QString();
+    if (subject < 0 || subject > store::kMaxSubject)
+        return titles;
+    const auto slot = static_cast<std::size_t>(subject);
+    const std::int32_t last = std::min(records, store.wholeRecordCount(*file));
+    store.forEachRecord(*file, 1, last, [&](std::int32_t k, std::span<const std::uint8_t> bytes) {
+        const auto skill = store::decode<store::SkillRecord>(bytes);
+        titles[k - 1] = QString::fromStdString(skill.skillName.elements()[slot].trimmed());
+    });
+    return titles;
+}
+
+QStringList subjectNames(const store::DataStore& store) {
+    QStringList names;
+    const std::int32_t count = store.count(store::files::kSubjects);
+    for (std::int32_t n = 1; n <= count; ++n)
+        names << QString::fromStdString(
+            store.read<store::CodeRecord>(store::files::kSubjects, n).name.trimmed());
+    return names;
+}
+
+} // namespace velmora::reports

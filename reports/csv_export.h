@@ -1,0 +1,26 @@
+#pragma once
+// Tables exported for a spreadsheet: CSV in UTF-8 with a byte-order mark (so the Arabic
+// opens as Arabic), rows ended by CR LF, saved where the user chooses (printouts/ offered).
+
+#include "platform/services.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <filesystem>
+#include <vector>
+
+namespace velmora::reports {
+
+// The file's bytes. A field holding a comma, a quote or a line break is quoted; a text
+// starting with = + @ or a tab gets a leading apostrophe so no spreadsheet runs it as a
+// formula.
+QByteArray csvBytes(const std::vector<QStringList>& rows);
+
+// Asks where to save (suggesting printouts/<name>.csv in the data folder) and writes the
+// file whole or not at all. Tells the user where it went, or why it could not be written.
+// False when cancelled or failed.
+bool saveCsv(platform::Dialogs& dialogs, const std::filesystem::path& dataFolder,
+             const QString& name, const std::vector<QStringList>& rows);
+
+} // namespace velmora::reports

@@ -1,0 +1,208 @@
+#include "reports/weak_pupils_logic.h"
+
+#include "reports/csv_export.h"
+#include "reports/page_frame.h"
+
+#include <algorithm>
+
+namespace velmora::reports {
+
+namespace {
+
+// Lowest text line of a page: a letter's lines past it continue on the next page, from the top.
+constexpr int kLastLine = 15300;
+constexpr int kNextPageTop = 500;
+const QString kSignature = QStringLiteral("................................");
+
+} // namespace
+
+WeakPupilsLogic::WeakPupilsLogic(const store::DataStore& store, platform::Services& services)
+    : store_(store), services_(services) {}
+
+QStringList WeakPupilsLogic::skillItems(int grade, int subject) const {
+    const auto file = store::skillsFileOfGrade(grade);
+    if (!file)
+        return {};
+    return skillTitles(store_, grade, subject, std::min(store_.count(*file), kMaxSkills));
+}
+
+bool WeakPupilsLogic::mastered(int pupil, int skill) const {
+    return pupils_[static_cast<std::size_t>(pupil)].right[static_cast<std::size_t>(skill)] > 0;
+}
+
+bool WeakPupilsLogic::recompute(const WeakQuery& query) {
+    query_ = query;
+    pupils_.clear();
+    rows_.clear();
+    if (query.from < 0 || query.to < 0 || query.grade < 1 || query.section < 1)
+        return false;
+    pupils_ = classResults(store_, query.grade, query.section, query.subject);
+    const int last = std::min(query.to, kSkillSlots - 1);
+    for (std::size_t p = 0; p < pupils_.size(); ++p) {
+        WeakRow row;
+        for (int s = query.from; s <= last; ++s) {
+            if (mastered(static_cast<int>(p), s))
+                continue;
+            row.pupilNo = static_cast<int>(p) + 1;
+            row.selected = true;
+            if (row.weakSkills.isEmpty())
+                row.weakSkills = QString::number(s + 1);
+            else
+                row.weakSkills = QStringLiteral("  ") + QString::number(s + 1) +
+                                 QStringLiteral(" ـــ ") + row.weakSkills.trimmed();
+        }
+        if (row.pupilNo > 0)
+            rows_.push_back(row);
+    }
+    return true;
+}
+
+QString WeakPupilsLogic::pupilName(const WeakRow& row) const {
+    if (row.pupilNo < 1 || row.pupilNo > static_cast<int>(pupils_.size()))
+        return {};
+    return pupils_[static_cast<std::size_t>(row.pupilNo - 1)].name.left(40);
+}
+
+std::array<VisibleWeakRow, WeakPupilsLogic::kVisibleRows> WeakPupilsLogic::visible(int first) const {
+    std::array<VisibleWeakRow, kVisibleRows> shown{};
+    for (int i = 0; i < kVisibleRows; ++i) {
+        const int k = first + i;
+        if (k < 0 || k >= found())
+            break;
+        const WeakRow& row = rows_[static_cast<std::size_t>(k)];
+        VisibleWeakRow& line = shown[static_cast<std::size_t>(i)];
+        line.filled = true;
+        line.row = k;
+        line.name = pupilName(row);
+        line.weakSkills = row.weakSkills;
+        line.ticked = row.selected;
+    }
+    return shown;
+}
+
+void WeakPupilsLogic::setSelected(int row, bool selected) {
+    if (row >= 0 && row < found())
+        rows_[static_cast<std::size_t>(row)].selected = selected;
+}
+
+void WeakPupilsLogic::selectAll(bool selected) {
+    for (WeakRow& row : rows_)
+        row.selected = selected;
+}
+
+platform::PrintDocument WeakPupilsLogic::weakList() const {
+    ReportLayout layout;
+    layout.title = QStringLiteral("بيان باسماء الطلاب الضعاف بمادة ") + query_.subjectName +
+                   QLatin1Char(' ');
+    layout.classLine = classLine(query_.gradeText, query_.sectionText);
+    layout.extraLetterhead = {{3000, 500,
+                               QStringLiteral(" المهارات من ") + QString::number(query_.from + 1) +
+                                   QStringLiteral(" الى ") + QString::number(query_.to + 1)}};
+    layout.headings = {{500, QStringLiteral("الرقم")},
+                       {2000, QStringLiteral("الاسم")},
+                       {5500, QStringLiteral("ارقام المهارات اللتي لم تتقن")}};
+    layout.gridLines = {11000, 10000, 6300, 0};
+    PageFrame frame(layout);
+    frame.start();
+    for (const WeakRow& row : rows_)
+        if (row.selected)
+            frame.row({{1500, pupilName(row).trimmed()}, {6500, row.weakSkills}});
+    return frame.finish();
+}
+
+platform::PrintDocument WeakPupilsLogic::plainList() const {
+    ReportLayout layout;
+    layout.title = QStringLiteral("بيان باسماء الطلاب  ");
+    layout.classLine = classLine(query_.gradeText, query_.sectionText);
+    layout.school = QStringLiteral("مدرسة Morvath");
+    layout.headings = {{500, QStringLiteral("الرقم")}, {2000, QStringLiteral("الاسم")}, {5500, QString()}};
+    layout.gridLines = {11000, 10000, 6300};
+    for (int m = 1; m <= 10; ++m)
+        layout.gridLines.push_back(6300 - 500 * m);
+    layout.gridLines.push_back(0);
+    PageFrame frame(layout);
+    frame.start();
+    for (const WeakRow& row : rows_)
+        if (row.selected)
+            frame.row({{1500, pupilName(row).trimmed()}});
+    return frame.finish();
+}
+
+void WeakPupilsLogic::letter(platform::PrintDocument& document, const WeakRow& row) const {
+    document.text(500, 100, QStringLiteral("المملكه العربيه السعوديه"));
+    document.text(4000, 100, QStringLiteral("بسم الله الرحمن الرحيم "));
+    document.text(500, 300, QStringLiteral("ادارة تعليم Ablorn"));
+    document.text(500, 500, QStringLiteral("مدرسة Kelvarin"));
+    document.text(500, 1300, QStringLiteral("المكرم ولي امر الطالب "));
+    document.text(4000, 1300, pupilName(row).trimmed());
+    document.text(500, 2000, QStringLiteral("السلام عليكم ورحمة الله وبركاته "));
+    document.text(500, 2800, QStringLiteral("يؤسفنا ان نشعركم باخفاق ابنكم ببعض المهارات في مادة ") +
+                                 query_.subjectName + QStringLiteral(" وهي "));
+    const int p = row.pupilNo - 1;
+    int item = 0;
+    int y = 3500;
+    const int last = std::min(query_.to, kSkillSlots - 1);
+    for (int s = query_.from; s <= last; ++s) {
+        if (mastered(p, s))
+            continue;
+        ++item;
+        y += 500;
+        if (y > kLastLine) {
+            document.newPage();
+            y = kNextPageTop;
+        }
+        document.text(500, y, QString::number(item));
+        document.text(1200, y, s < query_.skillNames.size() ? query_.skillNames[s].trimmed() : QString());
+    }
+    // The closing lines keep their distance below the last skill line: names signed by hand.
+    int closing = y + 1400;
+    if (closing > kLastLine) {
+        document.newPage();
+        closing = kNextPageTop;
+    }
+    document.text(500, closing, QStringLiteral("مدرس الماده : ") + kSignature);
+    document.text(7000, closing, QStringLiteral("المرشد الطلابي : ") + kSignature);
+}
+
+std::optional<platform::PrintDocument> WeakPupilsLogic::letters() const {
+    platform::PrintDocument document;
+    document.title = QStringLiteral("خطاب لولي الامر ") + query_.gradeText.trimmed() +
+                     QStringLiteral("-") + query_.sectionText.trimmed();
+    bool any = false;
+    for (const WeakRow& row : rows_) {
+        if (!row.selected || row.pupilNo < 1)
+            continue;
+        if (any)
+            document.newPage();
+        letter(document, row);
+        any = true;
+    }
+    if (!any)
+        return std::nullopt;
+    return document;
+}
+
+void WeakPupilsLogic::printWeakList() { services_.printer.print(weakList()); }
+
+void WeakPupilsLogic::printPlainList() { services_.printer.print(plainList()); }
+
+void WeakPupilsLogic::printLetters() {
+    if (auto document = letters())
+        services_.printer.print(*document);
+}
+
+void WeakPupilsLogic::exportList() {
+    std::vector<QStringList> table;
+    table.push_back({QStringLiteral("الرقم"), QStringLiteral("الاسم"),
+                     QStringLiteral("ارقام المهارات اللتي لم تتقن")});
+    int serial = 0;
+    for (const WeakRow& row : rows_)
+        if (row.selected)
+            table.push_back({QString::number(++serial), pupilName(row).trimmed(), row.weakSkills.trimmed()});
+    saveCsv(services_.dialogs, store_.folder(),
+            QStringLiteral("الضعاف ") + query_.subjectName + QLatin1Char(' ') +
+                query_.gradeText.trimmed() + QLatin1Char('-') + query_.sectionText.trimmed(),
+            table);
+}
+
+} // namespace velmora::reports
