@@ -7,6 +7,7 @@
 #include "platform/widget_helpers.h"
 #include "quiz/permissions_window.h"
 #include "reports/import_window.h"
+#include "reports/violations_register_window.h"
 
 #include <QGridLayout>
 #include <QPushButton>
@@ -54,7 +55,7 @@ constexpr MenuButton kButtons[] = {
     {"Command13", u"الاجابات", open<authoring::AnswersLogWindow>},                 // Form27
     {"Command12", u"السماح", open<quiz::PermissionsWindow>},                       // Form26
     {"Command3", u"نتائج الطلاب  ", nullptr},                                      // Form8
-    {"Command10", u"النظام", nullptr},                                            // Form14
+    {"Command10", u"النظام", open<reports::ViolationsRegisterWindow>},             // Form14
     {"Command5", u"نقل البيانات", open<reports::ImportWindow>},                    // Form2, hidden
 };
 

@@ -2,6 +2,7 @@
 
 #include "authoring/code_list_window.h"
 #include "platform/widget_helpers.h"
+#include "reports/violations_register_window.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -131,6 +132,9 @@ void ViolationEntryPanel::openTypes() {
     lookUp();
 }
 
-void ViolationEntryPanel::openRegister() {}
+void ViolationEntryPanel::openRegister() {
+    reports::ViolationsRegisterWindow registerWindow(store_, services_, window());
+    services_.modal.openModal(registerWindow);
+}
 
 } // namespace velmora::main

@@ -146,7 +146,7 @@ constexpr MenuButton kMenu[] = {
     {"Command6", "المواد", "Form23"},       {"Command14", "الخالفات", "Form33"},
     {"Command11", "الاسئله", "Form25"},     {"Command13", "الاجابات", "Form27"},
     {"Command12", "السماح", "Form26"},      {"Command3", "نتائج الطلاب  ", ""},
-    {"Command10", "النظام", ""},            {"Command5", "نقل البيانات", "Form2"},
+    {"Command10", "النظام", "Form14"},      {"Command5", "نقل البيانات", "Form2"},
 };
 
 TEST_F(TeacherAccessTest, MenuButtonsCaptionsAndWindows) {

@@ -239,3 +239,23 @@ TEST_F(ViolationEntryTest, ExcuseEmptiesTheNumberAndClosesThePanel) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViolationEntryTest, QuestionMarkOpensTheRegisterWithTheNewEntry) {
+    choosePupil(2);
+    panel->ttmm->setText(QStringLiteral("5"));
+    QTest::mouseClick(panel->ggg2222, Qt::LeftButton);
+    QString listedName;
+    QString listedDate;
+    fakes.modal.onOpen = [&](QDialog& opened) {
+        listedName = opened.findChild<QLabel*>(QStringLiteral("l1_0"))->text();
+        listedDate = opened.findChild<QLabel*>(QStringLiteral("l5_0"))->text();
+    };
+    QTest::mouseClick(panel->Command14, Qt::LeftButton);
+    EXPECT_EQ(fakes.modal.opened, std::vector<QString>{QStringLiteral("Form14")});
+    EXPECT_EQ(listedName, QStringLiteral("فهد"));
+    EXPECT_EQ(listedDate, QString::fromStdString(store->today));
+}
+
+} // namespace

@@ -1,0 +1,545 @@
+#include "reports/violations_register_logic.h"
+
+#include "platform/numbers.h"
+#include "platform/time_text.h"
+#include "reports/page_frame.h"
+#include "store/helpers.h"
+#include "store/text.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <span>
+#include <utility>
+
+namespace velmora::reports {
+
+using store::files::kViolationTypes;
+
+namespace {
+
+// Byte offsets of a class record's fields that the register reads without decoding it.
+constexpr std::size_t kInfoOffset = 4;
+constexpr std::size_t kInfoWidth = 40;
+constexpr std::size_t kTypeOffset = 10736;
+constexpr std::size_t kDateOffset = 10938;
+constexpr std::size_t kDateWidth = 14;
+constexpr std::size_t kTimeOffset = 12352;
+constexpr std::size_t kTimeWidth = 12;
+constexpr int kSlots = store::kMaxViolation + 1;
+constexpr int kNameLength = 40;
+
+// Packed time: hh * 10000 + mm * 100 + ss, plus this for the afternoon marker.
+constexpr std::uint32_t kAfternoon = 1'000'000;
+
+QString fromStored(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// Removes leading and trailing spaces only, as every stored text is trimmed.
+QString trimSpaces(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && text[last - 1] == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+std::int16_t int16At(const std::uint8_t* bytes) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
+}
+
+bool isDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
+
+int twoDigits(const std::uint8_t* bytes) { return (bytes[0] - '0') * 10 + (bytes[1] - '0'); }
+
+bool allSpaces(const std::uint8_t* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (bytes[i] != ' ')
+            return false;
+    return true;
+}
+
+// The CP1256 bytes of the morning and afternoon markers of a stored time.
+std::uint8_t markerByte(const char* utf8) {
+    const std::string encoded = store::encodeCp1256(utf8);
+    return encoded.size() == 1 ? static_cast<std::uint8_t>(encoded[0]) : 0;
+}
+
+QString dateOf(int year, int month, int day) {
+    return QStringLiteral("%1/%2/%3")
+        .arg(year, 4, 10, QLatin1Char('0'))
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(day, 2, 10, QLatin1Char('0'));
+}
+
+// One date of the search from its three boxes, or nothing when a box is out of range.
+std::optional<std::uint32_t> boxDate(const QString& day, const QString& month, const QString& year) {
+    const int d = platform::numberOf(day);
+    const int m = platform::numberOf(month);
+    const int y = platform::numberOf(year);
+    if (d < 1 || d > 30 || m < 1 || m > 12 || y < ViolationsRegisterLogic::kFirstYear ||
+        y > ViolationsRegisterLogic::kLastYear)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(y * 10000 + m * 100 + d);
+}
+
+QString packedDateText(std::uint32_t date) {
+    return dateOf(static_cast<int>(date / 10000), static_cast<int>(date / 100 % 100),
+                  static_cast<int>(date % 100));
+}
+
+// One CSV field: always quoted, quotes doubled; a text a spreadsheet would run as a
+// formula gets a leading apostrophe.
+QString csvField(QString value) {
+    if (!value.isEmpty() && QStringLiteral("=+-@\t\r").contains(value.front()))
+        value.prepend(QLatin1Char('\''));
+    value.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + value + QLatin1Char('"');
+}
+
+const QString kAll = QStringLiteral("الجميع");
+
+} // namespace
+
+const QString& ViolationsRegisterLogic::allItem() { return kAll; }
+
+const QString& ViolationsRegisterLogic::confirmTitle() {
+    static const QString text = QStringLiteral("تاكيد حذف");
+    return text;
+}
+
+const QString& ViolationsRegisterLogic::reportTitle() {
+    static const QString text = QStringLiteral("بيان باسماء الطلاب المخالفين للنظام ");
+    return text;
+}
+
+ViolationsRegisterLogic::ViolationsRegisterLogic(store::DataStore& store, platform::Services& services)
+    : store_(store), services_(services) {
+    // The types list cannot change while the register is open.
+    const std::int32_t count = store_.count(kViolationTypes);
+    types_.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    store_.forEachRecord(kViolationTypes, 1, count, [this](std::int32_t, std::span<const std::uint8_t> bytes) {
+        types_.push_back(fromStored(store::decode<store::CodeRecord>(bytes).name.trimmed()));
+    });
+}
+
+QString ViolationsRegisterLogic::timeOfDay() const {
+    return platform::timeText(services_.clock.now().time());
+}
+
+ViolationsRegisterLogic::DateBoxes ViolationsRegisterLogic::todayBoxes() const {
+    const QStringList parts = trimSpaces(fromStored(store_.today)).split(QLatin1Char('/'));
+    DateBoxes boxes;
+    if (parts.size() == 3) {
+        boxes.year = QString::number(platform::numberOf(parts[0]));
+        boxes.month = QString::number(platform::numberOf(parts[1]));
+        boxes.day = QString::number(platform::numberOf(parts[2]));
+    }
+    return boxes;
+}
+
+QStringList ViolationsRegisterLogic::classItems() {
+    return {kAll,
+            QStringLiteral("1"),
+            QStringLiteral("2"),
+            QStringLiteral("3"),
+            QStringLiteral("4"),
+            QStringLiteral("5"),
+            QStringLiteral("6")};
+}
+
+QStringList ViolationsRegisterLogic::timeItems() {
+    return {kAll, QStringLiteral("التاخر الصباحي"), QStringLiteral("الفسحه الاولى"),
+            QStringLiteral("الفسحه الثانيه")};
+}
+
+QStringList ViolationsRegisterLogic::repetitionItems() {
+    return {kAll, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+            QStringLiteral("5")};
+}
+
+QStringList ViolationsRegisterLogic::typeItems() const {
+    QStringList items{kAll};
+    for (const QString& name : types_)
+        items << name;
+    return items;
+}
+
+std::optional<QStringList> ViolationsRegisterLogic::pupilItems(const QString& gradeText,
+                                                               const QString& sectionText) const {
+    const auto file = store::classFileNumber(platform::numberOf(gradeText), platform::numberOf(sectionText));
+    if (!file)
+        return std::nullopt;
+    QStringList items{kAll};
+    store_.forEachRecord(*file, 1, store_.wholeRecordCount(*file),
+                         [&items](std::int32_t, std::span<const std::uint8_t> bytes) {
+                             items << fromStored(store::pupilDisplayName(store::decode<store::ClassRecord>(bytes)));
+                         });
+    return items;
+}
+
+QString ViolationsRegisterLogic::typeName(int type) const {
+    if (type < 1 || type > static_cast<int>(types_.size()))
+        return {};
+    return types_[static_cast<std::size_t>(type - 1)];
+}
+
+// ---- The master list ----
+
+void ViolationsRegisterLogic::reload() {
+    gather();
+    current_.resize(master_.size());
+    for (std::size_t i = 0; i < master_.size(); ++i)
+        current_[i] = static_cast<std::uint32_t>(i);
+    printedGrade_ = kAll;
+    printedSection_ = kAll;
+}
+
+void ViolationsRegisterLogic::gather() {
+    pupils_.clear();
+    master_.clear();
+    others_.clear();
+    otherIndex_.clear();
+    for (int grade = 1; grade <= 6; ++grade) {
+        for (int section = 1; section <= 6; ++section) {
+            const int file = *store::classFileNumber(grade, section);
+            store_.forEachRecord(
+                file, 1, store_.wholeRecordCount(file),
+                [&](std::int32_t record, std::span<const std::uint8_t> bytes) {
+                    const std::uint8_t* data = bytes.data();
+                    std::int16_t occurrence = 0;
+                    for (int k = 0; k < kSlots; ++k) {
+                        const auto slot = static_cast<std::size_t>(k);
+                        const std::int16_t type = int16At(data + kTypeOffset + 2 * slot);
+                        if (type <= 0)
+                            continue;
+                        if (occurrence == 0) {
+                            // Built as the display name is: each part appended after one
+                            // space, trimmed each time.
+                            std::string name;
+                            for (std::size_t part = 0; part < 4; ++part) {
+                                name += ' ';
+                                name += store::decodeField(
+                                    bytes.subspan(kInfoOffset + kInfoWidth * part, kInfoWidth));
+                                name = std::string(store::trimSpaces(name));
+                            }
+                            pupils_.push_back({record, static_cast<std::int8_t>(grade),
+                                               static_cast<std::int8_t>(section),
+                                               fromStored(name).left(kNameLength)});
+                        }
+                        ++occurrence;
+                        Entry entry;
+                        entry.pupil = static_cast<std::uint32_t>(pupils_.size() - 1);
+                        entry.type = type;
+                        entry.occurrence = occurrence;
+                        entry.date = packDate(data + kDateOffset + kDateWidth * slot);
+                        entry.time = packTime(data + kTimeOffset + kTimeWidth * slot);
+                        master_.push_back(entry);
+                    }
+                });
+        }
+    }
+}
+
+// "yyyy/mm/dd" and four spaces, as the main window writes today's date.
+std::uint32_t ViolationsRegisterLogic::packDate(const std::uint8_t* b) {
+    const bool plain = isDigit(b[0]) && isDigit(b[1]) && isDigit(b[2]) && isDigit(b[3]) && b[4] == '/' &&
+                       isDigit(b[5]) && isDigit(b[6]) && b[7] == '/' && isDigit(b[8]) && isDigit(b[9]) &&
+                       allSpaces(b + 10, kDateWidth - 10);
+    if (!plain)
+        return keepOther(b, kDateWidth, false);
+    const auto year = static_cast<std::uint32_t>(twoDigits(b) * 100 + twoDigits(b + 2));
+    return year * 10000 + static_cast<std::uint32_t>(twoDigits(b + 5) * 100 + twoDigits(b + 8));
+}
+
+// "hh:mm:ss" then a space, the morning or afternoon letter and two spaces.
+std::uint32_t ViolationsRegisterLogic::packTime(const std::uint8_t* b) {
+    static const std::uint8_t morning = markerByte("ص");
+    static const std::uint8_t afternoon = markerByte("م");
+    const bool plain = isDigit(b[0]) && isDigit(b[1]) && b[2] == ':' && isDigit(b[3]) && isDigit(b[4]) &&
+                       b[5] == ':' && isDigit(b[6]) && isDigit(b[7]) && b[8] == ' ' &&
+                       (b[9] == morning || b[9] == afternoon) && allSpaces(b + 10, kTimeWidth - 10);
+    if (!plain)
+        return keepOther(b, kTimeWidth, true);
+    return static_cast<std::uint32_t>(twoDigits(b) * 10000 + twoDigits(b + 3) * 100 + twoDigits(b + 6)) +
+           (b[9] == afternoon ? kAfternoon : 0);
+}
+
+std::uint32_t ViolationsRegisterLogic::keepOther(const std::uint8_t* bytes, std::size_t width, bool isTime) {
+    std::string key(reinterpret_cast<const char*>(bytes), width);
+    key.push_back(isTime ? 't' : 'd');
+    if (const auto found = otherIndex_.find(key); found != otherIndex_.end())
+        return found->second;
+    OtherText other;
+    other.text = fromStored(store::decodeField(std::span<const std::uint8_t>(bytes, width)));
+    if (isTime)
+        other.hour = platform::hourOfTimeText(other.text);
+    const auto index = static_cast<std::uint32_t>(others_.size()) | kOtherText;
+    others_.push_back(std::move(other));
+    otherIndex_.emplace(std::move(key), index);
+    return index;
+}
+
+QString ViolationsRegisterLogic::dateText(std::uint32_t date) const {
+    if (date & kOtherText)
+        return others_[date & ~kOtherText].text;
+    return packedDateText(date) + QStringLiteral("    ");
+}
+
+QString ViolationsRegisterLogic::timeText(std::uint32_t time) const {
+    if (time & kOtherText)
+        return others_[time & ~kOtherText].text;
+    const std::uint32_t clock = time % kAfternoon;
+    return QStringLiteral("%1:%2:%3 %4  ")
+        .arg(clock / 10000, 2, 10, QLatin1Char('0'))
+        .arg(clock / 100 % 100, 2, 10, QLatin1Char('0'))
+        .arg(clock % 100, 2, 10, QLatin1Char('0'))
+        .arg(time >= kAfternoon ? QStringLiteral("م") : QStringLiteral("ص"));
+}
+
+// Hour 0..23 of an entry's time, read as platform::hourOfTimeText reads the text.
+std::optional<int> ViolationsRegisterLogic::hourOf(std::uint32_t time) const {
+    if (time & kOtherText)
+        return others_[time & ~kOtherText].hour;
+    const auto hour = static_cast<int>(time % kAfternoon / 10000);
+    if (hour < 1 || hour > 12)
+        return std::nullopt;
+    if (time >= kAfternoon)
+        return hour == 12 ? 12 : hour + 12;
+    return hour == 12 ? 0 : hour;
+}
+
+ViolationEntry ViolationsRegisterLogic::decoded(const Entry& entry) const {
+    const Pupil& pupil = pupils_[entry.pupil];
+    ViolationEntry out;
+    out.recNo = pupil.recNo;
+    out.grade = pupil.grade;
+    out.section = pupil.section;
+    out.pupilName = pupil.name;
+    out.violationType = entry.type;
+    out.date = dateText(entry.date);
+    out.time = timeText(entry.time);
+    out.occurrence = entry.occurrence;
+    return out;
+}
+
+ViolationEntry ViolationsRegisterLogic::masterEntry(int index) const {
+    return decoded(master_.at(static_cast<std::size_t>(index)));
+}
+
+ViolationEntry ViolationsRegisterLogic::currentEntry(int index) const {
+    return decoded(master_[current_.at(static_cast<std::size_t>(index))]);
+}
+
+const ViolationsRegisterLogic::Entry* ViolationsRegisterLogic::shown(int index) const {
+    if (index < 0 || index >= currentCount())
+        return nullptr;
+    return &master_[current_[static_cast<std::size_t>(index)]];
+}
+
+// ---- The search ----
+
+void ViolationsRegisterLogic::search(const RegisterFilter& filter) {
+    // Dates: both boxes must be in range, or the date condition is off.
+    const auto from = boxDate(filter.day[0], filter.month[0], filter.year[0]);
+    const auto to = boxDate(filter.day[1], filter.month[1], filter.year[1]);
+    const bool byDate = from && to;
+    const QString fromText = byDate ? packedDateText(*from) : QString();
+    const QString toText = byDate ? packedDateText(*to) : QString();
+
+    const int grade = platform::numberOf(filter.gradeText);
+    const int section = platform::numberOf(filter.sectionText);
+    const int type = filter.typePosition;
+    const int time = filter.timePosition;
+    const int repetition = filter.repetitionPosition;
+
+    // The pupil condition compares names, so it is worked out once per pupil.
+    std::vector<bool> pupilPasses;
+    if (filter.pupilPosition >= 1) {
+        const QString wanted = trimSpaces(filter.pupilText);
+        pupilPasses.reserve(pupils_.size());
+        for (const Pupil& pupil : pupils_)
+            pupilPasses.push_back(trimSpaces(pupil.name) == wanted);
+    }
+
+    auto timePasses = [this, time](std::uint32_t packed) {
+        if (time < 1)
+            return true;
+        const auto hour = hourOf(packed);
+        if (!hour) // a time that cannot be read belongs to no time of day
+            return false;
+        switch (time) {
+        case 1:
+            return *hour < 8;
+        case 2:
+            return *hour >= 8 && *hour < 10;
+        default:
+            return *hour >= 10;
+        }
+    };
+    auto datePasses = [&](std::uint32_t packed) {
+        if (!byDate)
+            return true;
+        if (!(packed & kOtherText))
+            return *from <= packed && packed <= *to;
+        const QString text = trimSpaces(others_[packed & ~kOtherText].text);
+        return fromText <= text && text <= toText;
+    };
+
+    current_.clear();
+    for (std::size_t i = 0; i < master_.size(); ++i) {
+        const Entry& e = master_[i];
+        const Pupil& pupil = pupils_[e.pupil];
+        if ((grade >= 1 && pupil.grade != grade) || (section >= 1 && pupil.section != section) ||
+            (!pupilPasses.empty() && !pupilPasses[e.pupil]) || (type >= 1 && e.type != type) ||
+            (repetition >= 1 && e.occurrence < repetition) || !datePasses(e.date) || !timePasses(e.time))
+            continue;
+        current_.push_back(static_cast<std::uint32_t>(i));
+    }
+    printedGrade_ = grade >= 1 ? trimSpaces(filter.gradeText) : kAll;
+    printedSection_ = section >= 1 ? trimSpaces(filter.sectionText) : kAll;
+}
+
+// ---- The grid and deleting ----
+
+std::array<ViolationsRegisterLogic::Row, ViolationsRegisterLogic::kRows>
+ViolationsRegisterLogic::rows(int position) const {
+    std::array<Row, kRows> out{};
+    for (int i = 0; i < kRows; ++i) {
+        const Entry* e = shown(position + i);
+        if (!e)
+            continue;
+        const ViolationEntry entry = decoded(*e);
+        Row& row = out[static_cast<std::size_t>(i)];
+        row.name = entry.pupilName;
+        row.tag = entry.recNo;
+        row.hover = QString::number(entry.occurrence);
+        row.grade = QString::number(entry.grade);
+        row.section = QString::number(entry.section);
+        row.type = typeName(entry.violationType);
+        row.date = entry.date;
+        row.time = entry.time;
+    }
+    return out;
+}
+
+ViolationsRegisterLogic::Removal ViolationsRegisterLogic::remove(int position, int row) {
+    if (row < 0 || row >= kRows)
+        return Removal::Nothing;
+    const Entry* shownEntry = shown(position + row);
+    if (!shownEntry)
+        return Removal::Nothing;
+    const ViolationEntry entry = decoded(*shownEntry);
+    const auto file = store::classFileNumber(entry.grade, entry.section);
+    if (!file || entry.recNo < 1)
+        return Removal::Nothing;
+
+    auto pupil = store_.read<store::ClassRecord>(*file, entry.recNo);
+    const QString date = trimSpaces(entry.date);
+    const QString time = trimSpaces(entry.time);
+    const QString firstName = fromStored(pupil.info.elements()[0].value()).leftJustified(kNameLength);
+    const QString gap = QStringLiteral("   ");
+    const QString question = QStringLiteral(" هل تريد حذف المخالفه عن ") + firstName + gap +
+                             typeName(entry.violationType) + gap + date.leftJustified(14) + gap +
+                             time.leftJustified(14);
+    if (!services_.dialogs.confirm(question, confirmTitle()))
+        return Removal::Kept;
+
+    // The first slot of that moment and that type: another violation recorded at the same
+    // moment stays.
+    const std::string wantedDate = date.toStdString();
+    const std::string wantedTime = time.toStdString();
+    for (int k = 0; k < kSlots; ++k) {
+        const auto slot = static_cast<std::size_t>(k);
+        if (pupil.violationType.elements()[slot] == entry.violationType &&
+            pupil.violationDate.elements()[slot].trimmed() == wantedDate &&
+            pupil.violationTime.elements()[slot].trimmed() == wantedTime) {
+            pupil.violationType.elements()[slot] = 0;
+            pupil.violationDate.elements()[slot].assign("");
+            pupil.violationTime.elements()[slot].assign("");
+            break;
+        }
+    }
+    store_.write(*file, entry.recNo, pupil);
+    services_.dialogs.message(QStringLiteral(" تم حذف المخالفه عن") + firstName + gap +
+                              date.leftJustified(14) + gap + time.leftJustified(14));
+    return Removal::Deleted;
+}
+
+// ---- Printing and the export ----
+
+platform::PrintDocument ViolationsRegisterLogic::printout() const {
+    ReportLayout layout;
+    layout.title = reportTitle();
+    layout.classLine = classLine(printedGrade_, printedSection_);
+    layout.extraLetterhead = {{9000, 100, QStringLiteral("الصف ")}};
+    layout.headings = {{500, QStringLiteral("الرقم")},    {2000, QStringLiteral("الاسم")},
+                       {4500, QStringLiteral("الصف")},     {5500, QStringLiteral("الفصل")},
+                       {6700, QStringLiteral("المخالفه")}, {8500, QStringLiteral("التاريخ")},
+                       {10200, QStringLiteral("الوقت")}};
+    layout.gridLines = {11000, 10000, 7000, 6000, 5000, 3500, 1500, 0};
+    PageFrame frame(std::move(layout));
+    frame.start();
+    for (const std::uint32_t index : current_) {
+        const ViolationEntry e = decoded(master_[index]);
+        frame.row({{1500, trimSpaces(e.pupilName)},
+                   {4600, QString::number(e.grade)},
+                   {5600, QString::number(e.section)},
+                   {6800, typeName(e.violationType)},
+                   {8000, trimSpaces(e.date)},
+                   {9900, trimSpaces(e.time)}});
+    }
+    return frame.finish();
+}
+
+void ViolationsRegisterLogic::print() { services_.printer.print(printout()); }
+
+QByteArray ViolationsRegisterLogic::csv() const {
+    QByteArray out("\xEF\xBB\xBF");
+    auto line = [&out](const QStringList& fields) {
+        QStringList quoted;
+        for (const QString& field : fields)
+            quoted << csvField(field);
+        out += quoted.join(QLatin1Char(',')).toUtf8();
+        out += "\r\n";
+    };
+    line({QStringLiteral("الرقم"), QStringLiteral("الاسم"), QStringLiteral("الصف"),
+          QStringLiteral("الفصل"), QStringLiteral("المخالفه"), QStringLiteral("التاريخ"),
+          QStringLiteral("الوقت"), QStringLiteral("التكرار")});
+    for (int i = 0; i < currentCount(); ++i) {
+        const ViolationEntry e = currentEntry(i);
+        line({QString::number(i + 1), trimSpaces(e.pupilName), QString::number(e.grade),
+              QString::number(e.section), typeName(e.violationType), trimSpaces(e.date),
+              trimSpaces(e.time), QString::number(e.occurrence)});
+    }
+    return out;
+}
+
+bool ViolationsRegisterLogic::exportCsv() {
+    if (current_.empty()) {
+        services_.dialogs.message(QStringLiteral("لا توجد مخالفات في القائمة لتصديرها"));
+        return false;
+    }
+    const auto chosen = services_.dialogs.saveFile(QStringLiteral("تصدير سجل المخالفات"),
+                                                   QStringLiteral("CSV (*.csv)"),
+                                                   QStringLiteral("المخالفات.csv"));
+    if (!chosen)
+        return false;
+    std::filesystem::path path = *chosen;
+    if (!path.has_extension())
+        path += ".csv";
+    const QString name = QFile::decodeName(QByteArray::fromStdString(path.string()));
+    QSaveFile file(name);
+    const QByteArray bytes = csv();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        services_.dialogs.message(QStringLiteral("تعذر حفظ الملف ") + name + QStringLiteral(": ") +
+                                  file.errorString() + QStringLiteral(". لم تصدر المخالفات."));
+        return false;
+    }
+    services_.dialogs.message(QStringLiteral("تم تصدير ") + QString::number(currentCount()) +
+                              QStringLiteral(" مخالفة الى الملف:\n") + name);
+    return true;
+}
+
+} // namespace velmora::reports
