@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include <span>
+#include <stdexcept>
 #include <utility>
 
 namespace velmora::reports {
@@ -189,9 +190,8 @@ QString ViolationsRegisterLogic::typeName(int type) const {
 
 void ViolationsRegisterLogic::reload() {
     gather();
-    current_.resize(master_.size());
-    for (std::size_t i = 0; i < master_.size(); ++i)
-        current_[i] = static_cast<std::uint32_t>(i);
+    everyEntry_ = true;
+    current_.clear();
     printedGrade_ = kAll;
     printedSection_ = kAll;
 }
@@ -201,6 +201,14 @@ void ViolationsRegisterLogic::gather() {
     master_.clear();
     others_.clear();
     otherIndex_.clear();
+    // Room for every slot of every pupil up front: growing the list step by step would copy
+    // it and touch fresh memory again at each step. Pages never written cost nothing.
+    std::size_t pupils = 0;
+    for (int grade = 1; grade <= 6; ++grade)
+        for (int section = 1; section <= 6; ++section)
+            pupils += static_cast<std::size_t>(store_.wholeRecordCount(*store::classFileNumber(grade, section)));
+    master_.reserve(pupils * kSlots);
+    pupils_.reserve(pupils);
     for (int grade = 1; grade <= 6; ++grade) {
         for (int section = 1; section <= 6; ++section) {
             const int file = *store::classFileNumber(grade, section);
@@ -329,13 +337,15 @@ ViolationEntry ViolationsRegisterLogic::masterEntry(int index) const {
 }
 
 ViolationEntry ViolationsRegisterLogic::currentEntry(int index) const {
-    return decoded(master_[current_.at(static_cast<std::size_t>(index))]);
+    if (index < 0 || index >= currentCount())
+        throw std::out_of_range("no such entry in the current list");
+    return decoded(master_[masterIndex(index)]);
 }
 
 const ViolationsRegisterLogic::Entry* ViolationsRegisterLogic::shown(int index) const {
     if (index < 0 || index >= currentCount())
         return nullptr;
-    return &master_[current_[static_cast<std::size_t>(index)]];
+    return &master_[masterIndex(index)];
 }
 
 // ---- The search ----
@@ -387,6 +397,7 @@ void ViolationsRegisterLogic::search(const RegisterFilter& filter) {
         return fromText <= text && text <= toText;
     };
 
+    everyEntry_ = false;
     current_.clear();
     for (std::size_t i = 0; i < master_.size(); ++i) {
         const Entry& e = master_[i];
@@ -481,8 +492,8 @@ platform::PrintDocument ViolationsRegisterLogic::printout() const {
     layout.gridLines = {11000, 10000, 7000, 6000, 5000, 3500, 1500, 0};
     PageFrame frame(std::move(layout));
     frame.start();
-    for (const std::uint32_t index : current_) {
-        const ViolationEntry e = decoded(master_[index]);
+    for (int i = 0; i < currentCount(); ++i) {
+        const ViolationEntry e = decoded(master_[masterIndex(i)]);
         frame.row({{1500, trimSpaces(e.pupilName)},
                    {4600, QString::number(e.grade)},
                    {5600, QString::number(e.section)},
@@ -517,7 +528,7 @@ QByteArray ViolationsRegisterLogic::csv() const {
 }
 
 bool ViolationsRegisterLogic::exportCsv() {
-    if (current_.empty()) {
+    if (currentCount() == 0) {
         services_.dialogs.message(QStringLiteral("لا توجد مخالفات في القائمة لتصديرها"));
         return false;
     }

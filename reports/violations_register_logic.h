@@ -80,7 +80,9 @@ public:
     void search(const RegisterFilter& filter);
 
     [[nodiscard]] int entryCount() const { return static_cast<int>(master_.size()); }
-    [[nodiscard]] int currentCount() const { return static_cast<int>(current_.size()); }
+    [[nodiscard]] int currentCount() const {
+        return static_cast<int>(everyEntry_ ? master_.size() : current_.size());
+    }
     [[nodiscard]] ViolationEntry masterEntry(int index) const;
     [[nodiscard]] ViolationEntry currentEntry(int index) const;
     // Trimmed name of a violation type, empty when the list holds no such record.
@@ -144,13 +146,20 @@ private:
     [[nodiscard]] std::optional<int> hourOf(std::uint32_t time) const;
     [[nodiscard]] ViolationEntry decoded(const Entry& entry) const;
     [[nodiscard]] const Entry* shown(int index) const;
+    [[nodiscard]] std::size_t masterIndex(int current) const {
+        const auto i = static_cast<std::size_t>(current);
+        return everyEntry_ ? i : current_[i];
+    }
 
     store::DataStore& store_;
     platform::Services& services_;
     std::vector<QString> types_; // trimmed names of violation-types records 1..count
     std::vector<Pupil> pupils_;
     std::vector<Entry> master_;
-    std::vector<std::uint32_t> current_; // indexes into master_, in master order
+    // The current list: all of the master list until a search, then the indexes into it of
+    // the entries found, in master order.
+    bool everyEntry_ = true;
+    std::vector<std::uint32_t> current_;
     std::vector<OtherText> others_;
     std::unordered_map<std::string, std::uint32_t> otherIndex_;
     // The class the current list was searched for, as the printed class line shows it.
