@@ -15,6 +15,7 @@
 #include "quiz/permissions_window.h"
 #include "quiz/quiz_window.h"
 #include "reports/import_window.h"
+#include "reports/violations_register_window.h"
 #include "results/level_view_window.h"
 
 #include <QAbstractItemView>
@@ -152,6 +153,7 @@ TEST_F(WindowWalk, AuthoringAndImportWindows) {
         [&] { return std::make_unique<authoring::QuestionListWindow>(*store, services); },
         [&] { return std::make_unique<authoring::AnswersLogWindow>(*store, services); },
         [&] { return std::make_unique<reports::ImportWindow>(*store, services); },
+        [&] { return std::make_unique<reports::ViolationsRegisterWindow>(*store, services); },
     };
     for (const auto& open : windows) {
         const auto window = open();
