@@ -2,12 +2,10 @@
 
 #include "platform/numbers.h"
 #include "platform/time_text.h"
+#include "reports/csv_export.h"
 #include "reports/page_frame.h"
 #include "store/helpers.h"
 #include "store/text.h"
-
-#include <QFile>
-#include <QSaveFile>
 
 #include <span>
 #include <stdexcept>
@@ -88,15 +86,6 @@ std::optional<std::uint32_t> boxDate(const QString& day, const QString& month, c
 QString packedDateText(std::uint32_t date) {
     return dateOf(static_cast<int>(date / 10000), static_cast<int>(date / 100 % 100),
                   static_cast<int>(date % 100));
-}
-
-// One CSV field: always quoted, quotes doubled; a text a spreadsheet would run as a
-// formula gets a leading apostrophe.
-QString csvField(QString value) {
-    if (!value.isEmpty() && QStringLiteral("=+-@\t\r").contains(value.front()))
-        value.prepend(QLatin1Char('\''));
-    value.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + value + QLatin1Char('"');
 }
 
 const QString kAll = QStringLiteral("الجميع");
@@ -506,25 +495,18 @@ platform::PrintDocument ViolationsRegisterLogic::printout() const {
 
 void ViolationsRegisterLogic::print() { services_.printer.print(printout()); }
 
-QByteArray ViolationsRegisterLogic::csv() const {
-    QByteArray out("\xEF\xBB\xBF");
-    auto line = [&out](const QStringList& fields) {
-        QStringList quoted;
-        for (const QString& field : fields)
-            quoted << csvField(field);
-        out += quoted.join(QLatin1Char(',')).toUtf8();
-        out += "\r\n";
-    };
-    line({QStringLiteral("الرقم"), QStringLiteral("الاسم"), QStringLiteral("الصف"),
-          QStringLiteral("الفصل"), QStringLiteral("المخالفه"), QStringLiteral("التاريخ"),
-          QStringLiteral("الوقت"), QStringLiteral("التكرار")});
+std::vector<QStringList> ViolationsRegisterLogic::csvRows() const {
+    std::vector<QStringList> rows;
+    rows.push_back({QStringLiteral("الرقم"), QStringLiteral("الاسم"), QStringLiteral("الصف"),
+                    QStringLiteral("الفصل"), QStringLiteral("المخالفه"), QStringLiteral("التاريخ"),
+                    QStringLiteral("الوقت"), QStringLiteral("التكرار")});
     for (int i = 0; i < currentCount(); ++i) {
         const ViolationEntry e = currentEntry(i);
-        line({QString::number(i + 1), trimSpaces(e.pupilName), QString::number(e.grade),
-              QString::number(e.section), typeName(e.violationType), trimSpaces(e.date),
-              trimSpaces(e.time), QString::number(e.occurrence)});
+        rows.push_back({QString::number(i + 1), trimSpaces(e.pupilName), QString::number(e.grade),
+                        QString::number(e.section), typeName(e.violationType), trimSpaces(e.date),
+                        trimSpaces(e.time), QString::number(e.occurrence)});
     }
-    return out;
+    return rows;
 }
 
 bool ViolationsRegisterLogic::exportCsv() {
@@ -532,25 +514,7 @@ bool ViolationsRegisterLogic::exportCsv() {
         services_.dialogs.message(QStringLiteral("لا توجد مخالفات في القائمة لتصديرها"));
         return false;
     }
-    const auto chosen = services_.dialogs.saveFile(QStringLiteral("تصدير سجل المخالفات"),
-                                                   QStringLiteral("CSV (*.csv)"),
-                                                   QStringLiteral("المخالفات.csv"));
-    if (!chosen)
-        return false;
-    std::filesystem::path path = *chosen;
-    if (!path.has_extension())
-        path += ".csv";
-    const QString name = QFile::decodeName(QByteArray::fromStdString(path.string()));
-    QSaveFile file(name);
-    const QByteArray bytes = csv();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        services_.dialogs.message(QStringLiteral("تعذر حفظ الملف ") + name + QStringLiteral(": ") +
-                                  file.errorString() + QStringLiteral(". لم تصدر المخالفات."));
-        return false;
-    }
-    services_.dialogs.message(QStringLiteral("تم تصدير ") + QString::number(currentCount()) +
-                              QStringLiteral(" مخالفة الى الملف:\n") + name);
-    return true;
+    return saveCsv(services_.dialogs, store_.folder(), QStringLiteral("سجل المخالفات"), csvRows());
 }
 
 } // namespace velmora::reports

@@ -105,8 +105,9 @@ public:
     [[nodiscard]] platform::PrintDocument printout() const;
     void print();
 
-    // The current list as CSV (UTF-8 with a byte order mark), saved where the user says.
-    [[nodiscard]] QByteArray csv() const;
+    // The current list as a table for a spreadsheet (heading row first), and saved as CSV
+    // where the user says. An empty list is not exported.
+    [[nodiscard]] std::vector<QStringList> csvRows() const;
     bool exportCsv();
 
     static const QString& allItem();

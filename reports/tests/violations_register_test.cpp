@@ -286,16 +286,16 @@ TEST_F(SchoolRegisterTest, ExportWritesTheCurrentListAsCsv) {
     f.sectionText = QStringLiteral("3");
     logic.search(f);
     EXPECT_FALSE(logic.exportCsv()); // cancelled
-    const fs::path target = folder / "out";
+    const fs::path target = folder / "out.csv";
     fakes.dialogs.saveAnswers = {target};
     ASSERT_TRUE(logic.exportCsv());
-    std::ifstream in(target.string() + ".csv", std::ios::binary);
+    EXPECT_TRUE(fakes.dialogs.saveRequests.back().endsWith(QStringLiteral("/printouts/سجل المخالفات.csv")));
+    std::ifstream in(target, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), "\xEF\xBB\xBF\"الرقم\",\"الاسم\",\"الصف\",\"الفصل\",\"المخالفه\",\"التاريخ\","
-                          "\"الوقت\",\"التكرار\"\r\n"
-                          "\"1\",\"ماجد علي\",\"1\",\"3\",\"التأخر\",\"1448/06/17\",\"21:15:30\",\"1\"\r\n"
-                          "\"2\",\"ماجد علي\",\"1\",\"3\",\"الهروب\",\"1448/06/18\",\"??\",\"2\"\r\n");
+    EXPECT_EQ(text.str(), "\xEF\xBB\xBF" "الرقم,الاسم,الصف,الفصل,المخالفه,التاريخ,الوقت,التكرار\r\n"
+                          "1,ماجد علي,1,3,التأخر,1448/06/17,21:15:30,1\r\n"
+                          "2,ماجد علي,1,3,الهروب,1448/06/18,??,2\r\n");
     EXPECT_TRUE(fakes.dialogs.messages.back().contains(QStringLiteral("out.csv")));
 
     f.typePosition = 3;
