@@ -16,6 +16,7 @@
 #include "quiz/quiz_window.h"
 #include "reports/import_window.h"
 #include "reports/violations_register_window.h"
+#include "reports/weak_pupils_window.h"
 #include "results/level_view_window.h"
 
 #include <QAbstractItemView>
@@ -142,7 +143,7 @@ TEST_F(WindowWalk, PermissionsWithAClassShown) {
     expectWalkable(window);
 }
 
-TEST_F(WindowWalk, AuthoringAndImportWindows) {
+TEST_F(WindowWalk, AuthoringAndReportWindows) {
     const std::vector<std::function<std::unique_ptr<QWidget>()>> windows = {
         [&] { return std::make_unique<authoring::CodeListWindow>(*store, services, authoring::CodeList::Subjects); },
         [&] { return std::make_unique<authoring::CodeListWindow>(*store, services, authoring::CodeList::ViolationTypes); },
@@ -154,6 +155,7 @@ TEST_F(WindowWalk, AuthoringAndImportWindows) {
         [&] { return std::make_unique<authoring::AnswersLogWindow>(*store, services); },
         [&] { return std::make_unique<reports::ImportWindow>(*store, services); },
         [&] { return std::make_unique<reports::ViolationsRegisterWindow>(*store, services); },
+        [&] { return std::make_unique<reports::WeakPupilsWindow>(*store, services); },
     };
     for (const auto& open : windows) {
         const auto window = open();
