@@ -6,13 +6,17 @@
 #include "main/main_window.h"
 #include "platform/testing/widget_testing.h"
 #include "quiz/permissions_window.h"
+#include "quiz/quiz_window.h"
+#include "results/level_view_window.h"
 #include "store/data_store.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 using namespace velmora;
 using platform::testing::choose;
@@ -87,6 +91,38 @@ TEST_F(Keyboard, EnterPressesAFocusedButtonOnly) {
     // forbidden in his record, the other two get new ones.
     EXPECT_EQ(window.aa1[0]->text(), QStringLiteral("ممنوع"));
     EXPECT_EQ(store->wholeRecordCount(store::files::kPermissions), 3);
+}
+
+TEST_F(Keyboard, ChoiceTextSelectsAndAfterTheVerdictFocusIsOnTheChoices) {
+    quiz::QuizWindow window(*store, services, context());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    choose(window.Co, 0);
+    // The first question drawn (random 0): "2 + 3", right answer 5, the second choice.
+    ASSERT_EQ(window.sf[1]->text(), QStringLiteral("5"));
+    QTest::mouseClick(window.sf[1], Qt::LeftButton);
+    EXPECT_EQ(window.selectedChoice(), std::optional<int>(1));
+    EXPECT_TRUE(window.o[1]->isChecked());
+    window.Command1->setFocus();
+    QTest::keyClick(window.Command1, Qt::Key_Return);
+    ASSERT_EQ(fakes.dialogs.verdicts, std::vector<bool>{true});
+    EXPECT_EQ(fakes.dialogs.messages.back(), QStringLiteral("الاجابه صحيحه"));
+    EXPECT_TRUE(window.o[0]->hasFocus());
+}
+
+TEST_F(Keyboard, MarkPicturesReadTheirMeaning) {
+    results::LevelViewWindow level(*store);
+    level.handOver(QStringLiteral("الرياضيات"), math, 4, pupil, 2);
+    EXPECT_EQ(level.p[0]->accessibleName(), QStringLiteral("لم يجب بعد"));
+    // A right answer turns the picture into the tick, and its name follows.
+    auto record = store->read<store::ClassRecord>(42, pupil);
+    ASSERT_TRUE(record.score.set({math, 0, 0}, 1));
+    store->write(42, pupil, record);
+    level.v->setValue(2);
+    level.v->setValue(pupil);
+    EXPECT_EQ(level.p[0]->accessibleName(), QStringLiteral("صح"));
+    EXPECT_TRUE(level.p[1]->accessibleName().isEmpty()); // a blank cell reads nothing
 }
 
 } // namespace
