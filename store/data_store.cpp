@@ -297,7 +297,18 @@ void DataStore::visitRun(int file, std::int32_t first, std::int32_t last,
         return;
     const auto length = static_cast<std::size_t>(f.fileSpec->recordLength);
     const std::size_t perRun = std::max<std::size_t>(1, kRunBytes / length);
-    std::vector<std::uint8_t> buffer(perRun * length);
+    // One buffer serves every visit; a visit started inside another's callback gets its own.
+    std::vector<std::uint8_t> own;
+    const bool nested = runBufferBusy_;
+    std::vector<std::uint8_t>& buffer = nested ? own : runBuffer_;
+    if (buffer.size() < perRun * length)
+        buffer.resize(perRun * length);
+    runBufferBusy_ = true;
+    struct Release {
+        bool& busy;
+        bool keep;
+        ~Release() { busy = keep; }
+    } release{runBufferBusy_, nested};
     for (std::int64_t start = first; start <= last;) {
         const auto records = static_cast<std::size_t>(
             std::min<std::int64_t>(static_cast<std::int64_t>(perRun), last - start + 1));

@@ -163,6 +163,8 @@ private:
     int batchDepth_ = 0;
     std::vector<int> batchDirty_;
     StartReport startReport_;
+    mutable std::vector<std::uint8_t> runBuffer_; // reused by record visits
+    mutable bool runBufferBusy_ = false;
 };
 
 // Arabic messages of the store, each with the reason the system gave (errno).
