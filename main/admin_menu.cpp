@@ -8,6 +8,7 @@
 #include "quiz/permissions_window.h"
 #include "reports/import_window.h"
 #include "reports/violations_register_window.h"
+#include "results/results_window.h"
 
 #include <QGridLayout>
 #include <QPushButton>
@@ -54,7 +55,7 @@ constexpr MenuButton kButtons[] = {
     {"Command11", u"الاسئله", open<authoring::QuestionEditorWindow>},              // Form25
     {"Command13", u"الاجابات", open<authoring::AnswersLogWindow>},                 // Form27
     {"Command12", u"السماح", open<quiz::PermissionsWindow>},                       // Form26
-    {"Command3", u"نتائج الطلاب  ", nullptr},                                      // Form8
+    {"Command3", u"نتائج الطلاب  ", open<results::ResultsWindow>},                 // Form8
     {"Command10", u"النظام", open<reports::ViolationsRegisterWindow>},             // Form14
     {"Command5", u"نقل البيانات", open<reports::ImportWindow>},                    // Form2, hidden
 };

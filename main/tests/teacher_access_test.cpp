@@ -145,7 +145,7 @@ constexpr MenuButton kMenu[] = {
     {"Command1", "مهارات خامس", "Form10"},  {"Command4", "مهارات سادس", "Form11"},
     {"Command6", "المواد", "Form23"},       {"Command14", "الخالفات", "Form33"},
     {"Command11", "الاسئله", "Form25"},     {"Command13", "الاجابات", "Form27"},
-    {"Command12", "السماح", "Form26"},      {"Command3", "نتائج الطلاب  ", ""},
+    {"Command12", "السماح", "Form26"},      {"Command3", "نتائج الطلاب  ", "Form8"},
     {"Command10", "النظام", "Form14"},      {"Command5", "نقل البيانات", "Form2"},
 };
 
