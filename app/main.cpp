@@ -15,6 +15,8 @@
 #include "quiz/permissions_window.h"
 #include "quiz/quiz_window.h"
 #include "reports/import_window.h"
+#include "reports/violations_register_window.h"
+#include "reports/weak_pupils_window.h"
 #include "results/level_view_window.h"
 #include "resources/resources.h"
 #include "store/data_store.h"
@@ -86,6 +88,10 @@ std::unique_ptr<QWidget> screenshotWindow(store::DataStore& store, platform::Ser
         return std::make_unique<authoring::AnswersLogWindow>(store, services);
     if (name == QLatin1String("Form2"))
         return std::make_unique<reports::ImportWindow>(store, services);
+    if (name == QLatin1String("Form14"))
+        return std::make_unique<reports::ViolationsRegisterWindow>(store, services);
+    if (name == QLatin1String("Form30"))
+        return std::make_unique<reports::WeakPupilsWindow>(store, services);
     return nullptr;
 }
 

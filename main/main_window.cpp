@@ -212,7 +212,7 @@ void MainWindow::buildWidgets() {
     credits->addWidget(contact);
     root->addLayout(credits);
 
-    resize(820, 460);
+    resize(900, 480);
 }
 
 bool MainWindow::startUp() {

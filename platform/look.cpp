@@ -85,7 +85,7 @@ QDialog, QWidget#Form1 { background: #f5f6f8; }
 QPushButton {
     background: #ffffff; color: #1f2933;
     border: 1px solid #9aa5b1; border-radius: 4px;
-    padding: 5px 14px; min-height: 24px; min-width: 72px;
+    padding: 5px 12px; min-height: 24px;
 }
 QPushButton:hover { background: #eef3fa; }
 QPushButton:pressed { background: #dde7f5; }

@@ -140,7 +140,8 @@ void WeakPupilsWindow::buildWidgets() {
     listArea->addWidget(v);
     root->addLayout(listArea, 1);
 
-    auto* buttons = new QHBoxLayout;
+    // Two rows of three, so that every caption shows whole on a small screen.
+    auto* buttons = new QGridLayout;
     Command1 = named(new QPushButton(QStringLiteral("طباعة اسماء الضعاف"), this), "Command1");
     Command2 = named(new QPushButton(QStringLiteral("تحديد الجميع"), this), "Command2");
     Command3 = named(new QPushButton(QStringLiteral("الغاء تحديد الجميع"), this), "Command3");
@@ -148,8 +149,11 @@ void WeakPupilsWindow::buildWidgets() {
     Command5 = named(new QPushButton(QStringLiteral("Command5"), this), "Command5");
     Command5->setToolTip(QStringLiteral("طباعة قائمة الاسماء"));
     exportButton = named(new QPushButton(QStringLiteral("تصدير"), this), "exportButton");
-    for (QPushButton* button : {Command1, Command2, Command3, Command4, Command5, exportButton})
-        buttons->addWidget(button);
+    int place = 0;
+    for (QPushButton* button : {Command1, Command2, Command3, Command4, Command5, exportButton}) {
+        buttons->addWidget(button, place / 3, place % 3);
+        ++place;
+    }
     root->addLayout(buttons);
 }
 

@@ -1,6 +1,6 @@
 // Opens every window of the program offscreen and checks what a screen reader and a small
-// screen need: every input box, list and scroll bar has a name, and no window is larger
-// than a 1024 x 768 screen with its title bar.
+// screen need: every input box, list and scroll bar has a name, no window is larger than a
+// 1024 x 768 screen with its title bar, and no button's caption is cut.
 
 #include "walk_school.h"
 
@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -89,10 +90,24 @@ QStringList unnamedControls(QWidget& window) {
     return unnamed;
 }
 
+// Buttons whose caption is cut: narrower than the caption needs.
+QStringList cutButtons(QWidget& window) {
+    QStringList cut;
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+        if (button->isVisibleTo(&window) && button->width() < button->sizeHint().width())
+            cut << button->objectName();
+    return cut;
+}
+
 void expectWalkable(QWidget& window) {
     SCOPED_TRACE(window.objectName().toStdString());
+    // A window that sets no size of its own opens as large as it asks, at most two thirds
+    // of the screen, as Qt opens it on a 1024 x 768 screen.
+    if (!window.testAttribute(Qt::WA_Resized))
+        window.resize(window.sizeHint().boundedTo(QSize(1024 * 2 / 3, 768 * 2 / 3)));
     window.show();
     QApplication::processEvents();
+    EXPECT_EQ(cutButtons(window).join(QStringLiteral(", ")).toStdString(), "");
     EXPECT_EQ(unnamedControls(window).join(QStringLiteral(", ")).toStdString(), "");
     const QSize need = window.size().expandedTo(window.minimumSizeHint());
     EXPECT_LE(need.width(), kMaxWidth);
