@@ -111,7 +111,9 @@ int main(int argc, char** argv) {
     platform::QtModalOpener modal;
     platform::SystemClock clock;
     platform::TimeSeededRandom random;
-    platform::SystemPrinter printer(dialogs);
+    // Reports no printer takes go into printouts/ of the data folder (the executable's).
+    platform::SystemPrinter printer(dialogs,
+                                    QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
     platform::ImmediateExiter exiter;
     platform::FileLockInstanceGuard instance;
     platform::Services services{dialogs, modal, clock, random, printer, exiter, instance};

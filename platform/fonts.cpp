@@ -26,7 +26,10 @@ void installFontSubstitutions() {
 QString resolvedArabicFamily() { return QFontInfo(windowFont()).family(); }
 
 QFont printFont() {
+    // Asked for by name; where it is missing the installed Arabic face stands in (and is
+    // embedded in PDFs) even when no substitution was registered.
     QFont font(arabicFamily());
+    font.setFamilies({arabicFamily(), QStringLiteral("Noto Naskh Arabic")});
     font.setPointSize(12);
     return font;
 }

@@ -1,21 +1,23 @@
 #include "platform/qt_services.h"
 
 #include "platform/fonts.h"
+#include "platform/printouts.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
-#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cups/cups.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -122,17 +124,32 @@ namespace {
 
 double twipsToPixels(int twips, int dpi) { return twips * dpi / 1440.0; }
 
-// A PDF in the user's documents folder, for machines with no printer installed.
-QString pdfPath() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (dir.isEmpty() || !QDir().mkpath(dir))
-        dir = QDir::homePath();
-    return dir + QStringLiteral("/Velmora-") +
-           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
-           QStringLiteral(".pdf");
+// A PDF that can be written with a document's drawing; false when it cannot.
+bool writePdf(const QString& path, const QString& title, bool landscape,
+              const std::function<void(QPainter&, QPagedPaintDevice&)>& draw) {
+    QPdfWriter writer(path);
+    writer.setTitle(title);
+    writer.setCreator(programTitle());
+    writer.setResolution(600);
+    if (landscape)
+        writer.setPageOrientation(QPageLayout::Landscape);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    draw(painter, writer);
+    return painter.end() && QFileInfo(path).size() > 0;
 }
 
-bool havePrinter() { return !QPrinterInfo::defaultPrinter().isNull(); }
+// A name in printouts/ that no earlier printout holds.
+QString freshPrintoutPath(const std::filesystem::path& dataFolder, const QString& title) {
+    const QString folder = QFile::decodeName(QByteArray::fromStdString(printoutsFolder(dataFolder).string()));
+    const QString name = printoutName(title, QDateTime::currentDateTime(), QStringLiteral("pdf"));
+    QString path = folder + QLatin1Char('/') + name;
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder + QLatin1Char('/') + name.chopped(4) + QStringLiteral(" (") +
+               QString::number(n) + QStringLiteral(").pdf");
+    return path;
+}
 
 } // namespace
 
@@ -173,57 +190,73 @@ void renderDocument(const PrintDocument& document, QPainter& painter, QPagedPain
     }
 }
 
-bool SystemPrinter::print(const PrintDocument& document) {
-    if (havePrinter()) {
-        QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-        printer.setDocName(document.title);
-        QPainter painter;
-        if (painter.begin(&printer)) {
-            renderDocument(document, painter, printer);
-            painter.end();
+std::optional<QString> CupsSpooler::defaultPrinter() {
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!dest)
+        return std::nullopt;
+    const QString name = QString::fromUtf8(dest->name);
+    cupsFreeDests(1, dest);
+    return name;
+}
+
+std::optional<QString> CupsSpooler::submit(const QString& printer, const QString& pdfPath,
+                                           const QString& title) {
+    const int job = cupsPrintFile(printer.toUtf8().constData(), QFile::encodeName(pdfPath).constData(),
+                                  title.toUtf8().constData(), 0, nullptr);
+    if (job > 0)
+        return std::nullopt;
+    return QString::fromUtf8(cupsLastErrorString());
+}
+
+SystemPrinter::SystemPrinter(Dialogs& dialogs, std::filesystem::path dataFolder)
+    : dialogs_(dialogs), dataFolder_(std::move(dataFolder)), spooler_(cups_) {}
+
+SystemPrinter::SystemPrinter(Dialogs& dialogs, std::filesystem::path dataFolder, PrintSpooler& spooler)
+    : dialogs_(dialogs), dataFolder_(std::move(dataFolder)), spooler_(spooler) {}
+
+bool SystemPrinter::deliver(const QString& title, bool landscape, const Draw& draw,
+                            const QString& savedAs) {
+    QString refused; // why the printer did not take the job
+    if (const auto printer = spooler_.defaultPrinter()) {
+        QTemporaryDir spool;
+        const QString job = spool.filePath(QStringLiteral("job.pdf"));
+        std::optional<QString> reason = QStringLiteral("تعذر تجهيز ملف الطباعة");
+        if (spool.isValid() && writePdf(job, title, landscape, draw))
+            reason = spooler_.submit(*printer, job, title);
+        if (!reason)
             return true;
-        }
+        refused = QStringLiteral("تعذر بدء الطباعة على الطابعة \"") + *printer +
+                  QStringLiteral("\": ") + *reason;
     }
-    const QString path = pdfPath();
-    QPdfWriter writer(path);
-    writer.setTitle(document.title);
-    writer.setResolution(600);
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        dialogs_.message(QStringLiteral("تعذرت الطباعة: لا توجد طابعة ولم يمكن حفظ الملف ") + path);
+    const QString folder = QFile::decodeName(QByteArray::fromStdString(printoutsFolder(dataFolder_).string()));
+    const QString path = freshPrintoutPath(dataFolder_, title);
+    if (!QDir().mkpath(folder) || !writePdf(path, title, landscape, draw)) {
+        QFile::remove(path);
+        const QString what = refused.isEmpty() ? QStringLiteral("تعذرت الطباعة: لا توجد طابعة معرفة") : refused;
+        dialogs_.message(what + QStringLiteral("\nولم يمكن حفظ الملف:\n") + path);
         return false;
     }
-    renderDocument(document, painter, writer);
-    painter.end();
-    dialogs_.message(QStringLiteral("لا توجد طابعة معرفة، فحُفظ التقرير في الملف:\n") + path);
+    const QString what = refused.isEmpty() ? QStringLiteral("لا توجد طابعة معرفة") : refused;
+    dialogs_.message(what + QStringLiteral("، ف") + savedAs + QStringLiteral(" في الملف:\n") + path);
     return true;
 }
 
+bool SystemPrinter::print(const PrintDocument& document) {
+    return deliver(document.title, false,
+                   [&document](QPainter& painter, QPagedPaintDevice& device) {
+                       renderDocument(document, painter, device);
+                   },
+                   QStringLiteral("حُفظ التقرير"));
+}
+
 bool SystemPrinter::printImage(const QImage& image) {
-    auto draw = [&image](QPainter& painter, QPagedPaintDevice& device) {
-        const QRect area(0, 0, device.width(), device.height());
-        const QSize size = image.size().scaled(area.size(), Qt::KeepAspectRatio);
-        painter.drawImage(QRect(area.topLeft(), size), image);
-    };
-    if (havePrinter()) {
-        QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-        QPainter painter;
-        if (painter.begin(&printer)) {
-            draw(painter, printer);
-            return true;
-        }
-    }
-    const QString path = pdfPath();
-    QPdfWriter writer(path);
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        dialogs_.message(QStringLiteral("تعذرت الطباعة: لا توجد طابعة ولم يمكن حفظ الملف ") + path);
-        return false;
-    }
-    draw(painter, writer);
-    painter.end();
-    dialogs_.message(QStringLiteral("لا توجد طابعة معرفة، فحُفظت الصورة في الملف:\n") + path);
-    return true;
+    return deliver(QStringLiteral("صورة الشاشة"), image.width() > image.height(),
+                   [&image](QPainter& painter, QPagedPaintDevice& device) {
+                       const QRect area(0, 0, device.width(), device.height());
+                       const QSize size = image.size().scaled(area.size(), Qt::KeepAspectRatio);
+                       painter.drawImage(QRect(area.topLeft(), size), image);
+                   },
+                   QStringLiteral("حُفظت الصورة"));
 }
 
 } // namespace velmora::platform

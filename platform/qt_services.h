@@ -4,6 +4,7 @@
 
 #include "platform/services.h"
 
+#include <functional>
 #include <random>
 
 class QPainter;
@@ -43,14 +44,46 @@ private:
     std::mt19937_64 engine_;
 };
 
+// The system's print queue: which printer takes jobs, and handing it a finished PDF.
+class PrintSpooler {
+public:
+    virtual ~PrintSpooler() = default;
+    // The user's default printer (the PRINTER or LPDEST variable first); nothing when none is
+    // installed or the print service does not answer.
+    virtual std::optional<QString> defaultPrinter() = 0;
+    // Hands the PDF to the printer as one job: nothing when the job was taken, else why not.
+    virtual std::optional<QString> submit(const QString& printer, const QString& pdfPath,
+                                          const QString& title) = 0;
+};
+
+// The print service of the system (CUPS).
+class CupsSpooler final : public PrintSpooler {
+public:
+    std::optional<QString> defaultPrinter() override;
+    std::optional<QString> submit(const QString& printer, const QString& pdfPath,
+                                  const QString& title) override;
+};
+
+// Prints each job on the default printer with no dialog. A job no printer takes (none is
+// installed, or the printer cannot start it: the user is told which) is written as a PDF
+// into printouts/ of the data folder, named with its title and the time; only when that
+// fails too is the job lost, and the user is told so.
 class SystemPrinter final : public Printer {
 public:
-    explicit SystemPrinter(Dialogs& dialogs) : dialogs_(dialogs) {}
+    SystemPrinter(Dialogs& dialogs, std::filesystem::path dataFolder);
+    SystemPrinter(Dialogs& dialogs, std::filesystem::path dataFolder, PrintSpooler& spooler);
     bool print(const PrintDocument& document) override;
+    // One page, scaled to fit; turned to landscape when the picture is wider than tall.
     bool printImage(const QImage& image) override;
 
 private:
+    using Draw = std::function<void(QPainter&, QPagedPaintDevice&)>;
+    bool deliver(const QString& title, bool landscape, const Draw& draw, const QString& savedAs);
+
     Dialogs& dialogs_;
+    std::filesystem::path dataFolder_;
+    CupsSpooler cups_;
+    PrintSpooler& spooler_;
 };
 
 class ImmediateExiter final : public Exiter {

@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core xvfb xauth x11-apps x11-utils imagemagick
+  cups printer-driver-cups-pdf poppler-utils libcups2-dev
 )
 missing=()
 for p in "${packages[@]}"; do

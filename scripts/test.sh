@@ -15,6 +15,7 @@ esac
 
 if [ "$sanitize" -eq 0 ]; then
   bash scripts/build.sh
+  bash scripts/print-queue.sh # real printing under CI=true or VELMORA_PRINT_TEST=1
   ctest --test-dir build --output-on-failure -j"$(nproc)"
 else
   bash scripts/install-deps.sh
