@@ -18,6 +18,7 @@
 #include "reports/violations_register_window.h"
 #include "reports/weak_pupils_window.h"
 #include "results/level_view_window.h"
+#include "results/results_window.h"
 #include "resources/resources.h"
 #include "store/data_store.h"
 
@@ -92,6 +93,8 @@ std::unique_ptr<QWidget> screenshotWindow(store::DataStore& store, platform::Ser
         return std::make_unique<reports::ViolationsRegisterWindow>(store, services);
     if (name == QLatin1String("Form30"))
         return std::make_unique<reports::WeakPupilsWindow>(store, services);
+    if (name == QLatin1String("Form8"))
+        return std::make_unique<results::ResultsWindow>(store, services);
     return nullptr;
 }
 

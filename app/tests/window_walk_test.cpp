@@ -18,6 +18,7 @@
 #include "reports/violations_register_window.h"
 #include "reports/weak_pupils_window.h"
 #include "results/level_view_window.h"
+#include "results/results_window.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -99,6 +100,19 @@ QStringList cutButtons(QWidget& window) {
     return cut;
 }
 
+// Widgets that stand partly outside the window: cut off at its edge.
+QStringList outsideWidgets(QWidget& window) {
+    QStringList outside;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&window) || widget->isWindow() || widget->objectName().isEmpty())
+            continue;
+        const QRect place(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        if (!window.rect().contains(place))
+            outside << widget->objectName();
+    }
+    return outside;
+}
+
 void expectWalkable(QWidget& window) {
     SCOPED_TRACE(window.objectName().toStdString());
     // A window that sets no size of its own opens as large as it asks, at most two thirds
@@ -108,6 +122,7 @@ void expectWalkable(QWidget& window) {
     window.show();
     QApplication::processEvents();
     EXPECT_EQ(cutButtons(window).join(QStringLiteral(", ")).toStdString(), "");
+    EXPECT_EQ(outsideWidgets(window).join(QStringLiteral(", ")).toStdString(), "");
     EXPECT_EQ(unnamedControls(window).join(QStringLiteral(", ")).toStdString(), "");
     const QSize need = window.size().expandedTo(window.minimumSizeHint());
     EXPECT_LE(need.width(), kMaxWidth);
@@ -171,6 +186,7 @@ TEST_F(WindowWalk, AuthoringAndReportWindows) {
         [&] { return std::make_unique<reports::ImportWindow>(*store, services); },
         [&] { return std::make_unique<reports::ViolationsRegisterWindow>(*store, services); },
         [&] { return std::make_unique<reports::WeakPupilsWindow>(*store, services); },
+        [&] { return std::make_unique<results::ResultsWindow>(*store, services); },
     };
     for (const auto& open : windows) {
         const auto window = open();
