@@ -6,6 +6,8 @@
 #include "platform/testing/fake_services.h"
 #include "store/testing/school_builder.h"
 
+#include "store/testing/bench_school.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -19,45 +21,37 @@ namespace {
 constexpr int kAnswers = 100000;
 constexpr int kQuestions = 400;
 
-struct School {
-    fs::path folder;
-    std::unique_ptr<store::DataStore> store;
-};
+using School = store::testing::BenchSchool;
 
 School& school() {
-    static School* s = [] {
-        auto* made = new School;
-        made->folder = store::testing::freshFolder(fs::temp_directory_path(), "velmora-bench-answers");
-        made->store = std::make_unique<store::DataStore>(made->folder);
-        store::DataStore& data = *made->store;
-        store::testing::SchoolBuilder builder(data);
-        store::DataStore::Batch batch(data);
-        builder.subject("الرياضيات");
-        builder.subject("العلوم");
-        for (int i = 0; i < kQuestions; ++i) {
-            const int skill = (i / 12) % 30;
-            builder.question(1 + i % 6, i % 2, skill, "مهارة رقم " + std::to_string(skill),
-                             "سؤال رقم " + std::to_string(i), {"1", "2", "3", "4"}, i % 4);
-        }
-        for (int i = 0; i < kAnswers; ++i) {
-            store::AnswerRecord a;
-            a.question = data.read<store::QuestionRecord>(store::files::kQuestions, 1 + (i * 7) % kQuestions);
-            a.chosen = static_cast<std::int16_t>((i / 3) % 4);
-            a.result = a.chosen == a.question.answer ? store::AnswerRecord::kRight : store::AnswerRecord::kWrong;
-            a.day = static_cast<std::int16_t>(1 + i % 30);
-            a.month = static_cast<std::int16_t>(1 + (i / 30) % 12);
-            a.year = 1447;
-            a.grade = a.question.grade;
-            a.section = static_cast<std::int16_t>(1 + i % 6);
-            a.pupil = static_cast<std::int16_t>(1 + i % 35);
-            a.time.assign("09:15:30 ص");
-            a.pupilName.assign("تلميذ رقم " + std::to_string(i % 35));
-            data.append(store::files::kAnswers, a);
-        }
-        batch.commit();
-        return made;
-    }();
-    return *s;
+    return store::testing::benchSchool(
+        "velmora-bench-answers",
+        [](store::DataStore& data, store::testing::SchoolBuilder& builder) {
+            builder.subject("الرياضيات");
+            builder.subject("العلوم");
+            for (int i = 0; i < kQuestions; ++i) {
+                const int skill = (i / 12) % 30;
+                builder.question(1 + i % 6, i % 2, skill, "مهارة رقم " + std::to_string(skill),
+                                 "سؤال رقم " + std::to_string(i), {"1", "2", "3", "4"}, i % 4);
+            }
+            for (int i = 0; i < kAnswers; ++i) {
+                store::AnswerRecord a;
+                a.question = data.read<store::QuestionRecord>(store::files::kQuestions,
+                                                              1 + (i * 7) % kQuestions);
+                a.chosen = static_cast<std::int16_t>((i / 3) % 4);
+                a.result = a.chosen == a.question.answer ? store::AnswerRecord::kRight
+                                                         : store::AnswerRecord::kWrong;
+                a.day = static_cast<std::int16_t>(1 + i % 30);
+                a.month = static_cast<std::int16_t>(1 + (i / 30) % 12);
+                a.year = 1447;
+                a.grade = a.question.grade;
+                a.section = static_cast<std::int16_t>(1 + i % 6);
+                a.pupil = static_cast<std::int16_t>(1 + i % 35);
+                a.time.assign("09:15:30 ص");
+                a.pupilName.assign("تلميذ رقم " + std::to_string(i % 35));
+                data.append(store::files::kAnswers, a);
+            }
+        });
 }
 
 authoring::AnswersChoices everything() {

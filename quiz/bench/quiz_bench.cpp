@@ -1,11 +1,14 @@
 // The quiz on a large school: building the skill list (which also indexes the pupil's
-// questions) and one draw over a 20 000-question bank with 10 000 permission records (the drawn skill has 20 questions; the pupil's
-// permission is the last record), beside one plain read of the same files' bytes.
+// questions) and one draw over a 20 000-question bank with 10 000 permission records (the drawn
+// skill has 20 questions; the pupil's permission is the last record), beside one plain read of the
+// same files' bytes.
 
 #include "platform/testing/fake_services.h"
 #include "quiz/quiz_logic.h"
 #include "store/testing/plain_read.h"
 #include "store/testing/school_builder.h"
+
+#include "store/testing/bench_school.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,40 +23,29 @@ constexpr int kQuestions = 20000;
 constexpr int kPermissions = 10000;
 constexpr int kDrawnSkill = 7;
 
-struct School {
-    fs::path folder;
-    std::unique_ptr<store::DataStore> store;
-};
+using School = store::testing::BenchSchool;
 
 School& school() {
-    static School* s = [] {
-        auto* made = new School;
-        made->folder = store::testing::freshFolder(fs::temp_directory_path(), "velmora-bench-quiz");
-        made->store = std::make_unique<store::DataStore>(made->folder);
-        store::DataStore& data = *made->store;
-        store::testing::SchoolBuilder builder(data);
-        store::DataStore::Batch batch(data);
-        builder.subject("الرياضيات");
-        const int every = kQuestions / 20;
-        for (int i = 0; i < kQuestions; ++i) {
-            if (i % every == every / 2) {
-                builder.question(4, 0, kDrawnSkill, "مهارة 7", "سؤال " + std::to_string(i),
-                                 {"1", "2", "3", "4"}, 2);
-            } else {
-                const int grade = 1 + i % 6;
-                const int skill = (i / 6) % 40 == kDrawnSkill ? 8 : (i / 6) % 40;
-                builder.question(grade, i % 4, skill, "مهارة " + std::to_string(skill),
-                                 "سؤال " + std::to_string(i), {"1", "2", "3", "4"}, 1);
+    return store::testing::benchSchool(
+        "velmora-bench-quiz", [](store::DataStore&, store::testing::SchoolBuilder& builder) {
+            builder.subject("الرياضيات");
+            const int every = kQuestions / 20;
+            for (int i = 0; i < kQuestions; ++i) {
+                if (i % every == every / 2) {
+                    builder.question(4, 0, kDrawnSkill, "مهارة 7", "سؤال " + std::to_string(i),
+                                     {"1", "2", "3", "4"}, 2);
+                } else {
+                    const int grade = 1 + i % 6;
+                    const int skill = (i / 6) % 40 == kDrawnSkill ? 8 : (i / 6) % 40;
+                    builder.question(grade, i % 4, skill, "مهارة " + std::to_string(skill),
+                                     "سؤال " + std::to_string(i), {"1", "2", "3", "4"}, 1);
+                }
             }
-        }
-        builder.pupil(4, 2, {"سالم", "احمد"}, "1");
-        for (int i = 0; i < kPermissions - 1; ++i)
-            builder.permit(1 + i % 6, 1 + i % 3, i % 4, i % 40, 2 + i % 30, 100);
-        builder.permit(4, 2, 0, kDrawnSkill, 1, 100);
-        batch.commit();
-        return made;
-    }();
-    return *s;
+            builder.pupil(4, 2, {"سالم", "احمد"}, "1");
+            for (int i = 0; i < kPermissions - 1; ++i)
+                builder.permit(1 + i % 6, 1 + i % 3, i % 4, i % 40, 2 + i % 30, 100);
+            builder.permit(4, 2, 0, kDrawnSkill, 1, 100);
+        });
 }
 
 quiz::QuizContext context() {

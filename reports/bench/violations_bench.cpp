@@ -6,6 +6,8 @@
 #include "reports/violations_register_logic.h"
 #include "store/testing/school_builder.h"
 
+#include "store/testing/bench_school.h"
+
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -21,52 +23,44 @@ constexpr int kPupils = 50;
 constexpr int kEntries = 101;
 constexpr int kTypes = 12;
 
-struct School {
-    fs::path folder;
-    std::unique_ptr<store::DataStore> store;
-};
+using School = store::testing::BenchSchool;
 
 School& school() {
-    static School* s = [] {
-        auto* made = new School;
-        made->folder = store::testing::freshFolder(fs::temp_directory_path(), "velmora-bench-violations");
-        made->store = std::make_unique<store::DataStore>(made->folder);
-        store::DataStore& data = *made->store;
-        store::testing::SchoolBuilder builder(data);
-        store::DataStore::Batch batch(data);
-        for (int t = 1; t <= kTypes; ++t) {
-            store::CodeRecord type;
-            type.name.assign("مخالفة رقم " + std::to_string(t));
-            data.append(store::files::kViolationTypes, type);
-        }
-        for (int grade = 1; grade <= 6; ++grade) {
-            for (int section = 1; section <= 6; ++section) {
-                const int file = *store::classFileNumber(grade, section);
-                for (int p = 1; p <= kPupils; ++p) {
-                    store::ClassRecord pupil;
-                    pupil.recNo = p;
-                    pupil.info.find(0)->assign("طالب رقم " + std::to_string(p));
-                    pupil.info.find(2)->assign("الصف " + std::to_string(grade));
-                    for (int k = 0; k < kEntries; ++k) {
-                        const int n = p * 131 + k * 17 + grade * 7 + section;
-                        const auto slot = static_cast<std::size_t>(k);
-                        pupil.violationType.elements()[slot] = static_cast<std::int16_t>(1 + n % kTypes);
-                        char date[16];
-                        std::snprintf(date, sizeof date, "1448/%02d/%02d", 1 + (n / 12) % 12, 1 + n % 29);
-                        pupil.violationDate.elements()[slot].assign(date);
-                        char clock[16];
-                        std::snprintf(clock, sizeof clock, "%02d:%02d:%02d ", 1 + (n / 5) % 12, n % 60, (n / 7) % 60);
-                        pupil.violationTime.elements()[slot].assign(std::string(clock) +
-                                                                    (n % 3 == 0 ? "م" : "ص"));
+    return store::testing::benchSchool(
+        "velmora-bench-violations", [](store::DataStore& data, store::testing::SchoolBuilder&) {
+            for (int t = 1; t <= kTypes; ++t) {
+                store::CodeRecord type;
+                type.name.assign("مخالفة رقم " + std::to_string(t));
+                data.append(store::files::kViolationTypes, type);
+            }
+            for (int grade = 1; grade <= 6; ++grade) {
+                for (int section = 1; section <= 6; ++section) {
+                    const int file = *store::classFileNumber(grade, section);
+                    for (int p = 1; p <= kPupils; ++p) {
+                        store::ClassRecord pupil;
+                        pupil.recNo = p;
+                        pupil.info.find(0)->assign("طالب رقم " + std::to_string(p));
+                        pupil.info.find(2)->assign("الصف " + std::to_string(grade));
+                        for (int k = 0; k < kEntries; ++k) {
+                            const int n = p * 131 + k * 17 + grade * 7 + section;
+                            const auto slot = static_cast<std::size_t>(k);
+                            pupil.violationType.elements()[slot] =
+                                static_cast<std::int16_t>(1 + n % kTypes);
+                            char date[16];
+                            std::snprintf(date, sizeof date, "1448/%02d/%02d", 1 + (n / 12) % 12,
+                                          1 + n % 29);
+                            pupil.violationDate.elements()[slot].assign(date);
+                            char clock[16];
+                            std::snprintf(clock, sizeof clock, "%02d:%02d:%02d ", 1 + (n / 5) % 12,
+                                          n % 60, (n / 7) % 60);
+                            pupil.violationTime.elements()[slot].assign(std::string(clock) +
+                                                                        (n % 3 == 0 ? "م" : "ص"));
+                        }
+                        data.write(file, p, pupil);
                     }
-                    data.write(file, p, pupil);
                 }
             }
-        }
-        batch.commit();
-        return made;
-    }();
-    return *s;
+        });
 }
 
 // A teacher's search: one type over one month in the first break.
