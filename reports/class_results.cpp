@@ -61,11 +61,16 @@ QStringList skillTitles(const store::DataStore& store, int grade, int subject, i
         titles << QString();
     if (subject < 0 || subject > store::kMaxSubject)
         return titles;
-    const auto slot = static_cast<std::size_t>(subject);
+    // Only the subject's name slot is decoded: recNo, the codes, then the names.
+    using store::SkillRecord;
+    constexpr std::size_t kNamesOffset =
+        sizeof(std::int32_t) + decltype(SkillRecord::code)::kSize * sizeof(std::int16_t);
+    constexpr std::size_t kNameWidth = store::Text<100>::kWidth;
+    const std::size_t offset = kNamesOffset + static_cast<std::size_t>(subject) * kNameWidth;
     const std::int32_t last = std::min(records, store.wholeRecordCount(*file));
     store.forEachRecord(*file, 1, last, [&](std::int32_t k, std::span<const std::uint8_t> bytes) {
-        const auto skill = store::decode<store::SkillRecord>(bytes);
-        titles[k - 1] = QString::fromStdString(skill.skillName.elements()[slot].trimmed());
+        const std::string name = store::decodeField(bytes.subspan(offset, kNameWidth));
+        titles[k - 1] = QString::fromStdString(std::string(store::trimSpaces(name)));
     });
     return titles;
 }

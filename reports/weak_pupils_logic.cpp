@@ -38,21 +38,22 @@ bool WeakPupilsLogic::recompute(const WeakQuery& query) {
         return false;
     pupils_ = classResults(store_, query.grade, query.section, query.subject);
     const int last = std::min(query.to, kSkillSlots - 1);
+    // Each unmastered skill puts its number before the others: "  7 ـــ 5 ـــ 2" for 2, 5
+    // and 7, a lone skill without the leading spaces.
+    QStringList numbers;
     for (std::size_t p = 0; p < pupils_.size(); ++p) {
+        numbers.clear();
+        for (int s = last; s >= query.from; --s)
+            if (!mastered(static_cast<int>(p), s))
+                numbers << QString::number(s + 1);
+        if (numbers.isEmpty())
+            continue;
         WeakRow row;
-        for (int s = query.from; s <= last; ++s) {
-            if (mastered(static_cast<int>(p), s))
-                continue;
-            row.pupilNo = static_cast<int>(p) + 1;
-            row.selected = true;
-            if (row.weakSkills.isEmpty())
-                row.weakSkills = QString::number(s + 1);
-            else
-                row.weakSkills = QStringLiteral("  ") + QString::number(s + 1) +
-                                 QStringLiteral(" ـــ ") + row.weakSkills.trimmed();
-        }
-        if (row.pupilNo > 0)
-            rows_.push_back(row);
+        row.pupilNo = static_cast<int>(p) + 1;
+        row.selected = true;
+        row.weakSkills = numbers.size() == 1 ? numbers.front()
+                                             : QStringLiteral("  ") + numbers.join(QStringLiteral(" ـــ "));
+        rows_.push_back(std::move(row));
     }
     return true;
 }

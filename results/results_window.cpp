@@ -30,8 +30,18 @@ QString cellName(const char* group, int column) {
                                              : QString::number(column));
 }
 
+// The cells' three pictures, drawn once: a grid refresh sets 112 of them.
+const QIcon& markIcon(store::Mark mark) {
+    static const std::array<QIcon, 3> icons = {QIcon(markPicture(store::Mark::Unanswered, kPicture)),
+                                               QIcon(markPicture(store::Mark::Wrong, kPicture)),
+                                               QIcon(markPicture(store::Mark::Right, kPicture))};
+    return icons[static_cast<std::size_t>(mark)];
+}
+
 void showMarkOn(QToolButton& button, store::Mark mark) {
-    button.setIcon(QIcon(markPicture(mark, kPicture)));
+    if (button.property("mark").isValid() && button.property("mark").toInt() == static_cast<int>(mark))
+        return;
+    button.setIcon(markIcon(mark));
     button.setProperty("mark", static_cast<int>(mark));
     button.setAccessibleName(markText(mark));
 }
