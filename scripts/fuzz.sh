@@ -31,6 +31,13 @@ fi
 export ASAN_OPTIONS="detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+# The targets' scratch folders (velmora-fuzz-*-PID) outlive them; remove those of ended runs.
+remove_stale_folders() {
+  for folder in /dev/shm/velmora-fuzz-* "${TMPDIR:-/tmp}"/velmora-fuzz-*; do
+    [ -d "$folder" ] || continue
+    kill -0 "${folder##*-}" 2>/dev/null || rm -rf "$folder"
+  done
+}
 failed=()
 while read -r target; do
   [ -n "$target" ] || continue
@@ -51,6 +58,7 @@ while read -r target; do
       -print_final_stats=1 -artifact_prefix=build-fuzzers/crashes/"$target"- \
       build-fuzzers/found/"$target" "$corpus" || failed+=("$target")
   fi
+  remove_stale_folders
 done < build-fuzzers/fuzzers.txt
 
 if [ ${#failed[@]} -ne 0 ]; then
