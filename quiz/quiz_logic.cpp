@@ -132,8 +132,8 @@ std::optional<ShownQuestion> QuizLogic::draw(const QString& skillText) {
     bool refused = false;
     bool unrecordable = false;
     for (const Entry& question : questionsOf(wanted)) {
-        // An answer to a skill past the class record's slots could not be counted.
-        if (question.skill > store::kMaxSkill) {
+        // An answer to a skill or subject past the class record's slots could not be counted.
+        if (pupil.score.find(context_.subject, question.skill, 0) == nullptr) {
             unrecordable = true;
             continue;
         }

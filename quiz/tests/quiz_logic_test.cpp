@@ -214,6 +214,23 @@ TEST_F(QuizLogicTest, OnlyQuestionsWhoseAnswerCanBeRecordedAreDrawn) {
     EXPECT_TRUE(fakes.dialogs.messages.back() == text(messages::kRight));
 }
 
+TEST_F(QuizLogicTest, SubjectPastTheClassRecordsSlotsDrawsNothing) {
+    // Subject position 21 has questions and a permission, but no counts in the class record.
+    constexpr int beyond = store::kMaxSubject + 1;
+    builder->question(4, beyond, 0, "الجمع", "no subject slot", {"a", "b"}, 0);
+    builder->permit(4, 2, beyond, 0, pupil, 100);
+    services.emplace(fakes.services());
+    QuizContext far = context();
+    far.subject = beyond;
+    QuizLogic quiz(*store, *services, far);
+    ASSERT_TRUE(quiz.skillList());
+    EXPECT_FALSE(quiz.draw(QStringLiteral("الجمع")));
+    EXPECT_EQ(fakes.dialogs.messages, std::vector<QString>{text(messages::kNoSlot)});
+    EXPECT_FALSE(quiz.confirm(0, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1447"))
+                     .recorded);
+    EXPECT_EQ(store->fileLength(18), 0);
+}
+
 TEST_F(QuizLogicTest, PasswordChange) {
     auto quiz = logic();
     auto stored = [&] { return store->read<store::ClassRecord>(42, pupil).password().value(); };
