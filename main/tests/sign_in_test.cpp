@@ -146,8 +146,10 @@ TEST_F(SignInTest, NeverWrittenPasswordMatchesNothing) {
 }
 
 TEST_F(SignInTest, PasswordBoxesShowStars) {
-    for (const QLineEdit* box : {window->tt, window->tm, window->ta}) {
+    for (QLineEdit* box : {window->tt, window->tm, window->ta}) {
         EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+        box->setText(QStringLiteral("84a"));
+        EXPECT_EQ(box->displayText(), QStringLiteral("***")) << box->objectName().toStdString();
         EXPECT_EQ(box->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, box),
                   int{u'*'})
             << box->objectName().toStdString();

@@ -2,8 +2,10 @@
 #include "platform/testing/widget_testing.h"
 
 #include "quiz/quiz_window.h"
+#include "results/level_view_window.h"
 
 #include <QComboBox>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,18 +76,21 @@ TEST_F(QuizWindowTest, AnsweringThroughTheWidgets) {
 }
 
 TEST_F(QuizWindowTest, AnswerCountsForTheHandedOverPupilClassAndSubject) {
-    // The second pupil of the class, in the second subject: no value equals another.
+    // The third pupil of class 4/2, in the second subject: grade, section, pupil and subject
+    // all differ, so a swap of any two of them shows.
     const int science = math + 1;
-    const std::int32_t second = 2;
-    builder->permit(4, 2, science, 0, second, 100);
+    const std::int32_t third = builder->pupil(4, 2, {"نايف"}, "2222");
+    ASSERT_EQ(third, 3);
+    ASSERT_EQ(science, 1);
+    builder->permit(4, 2, science, 0, third, 100);
     QuizContext handed = context();
     handed.subject = science;
     handed.subjectName = QStringLiteral("العلوم");
-    handed.pupil = second;
-    handed.pupilName = QStringLiteral("فهد");
+    handed.pupil = third;
+    handed.pupilName = QStringLiteral("نايف");
     auto services = fakes.services();
     QuizWindow window(*store, services, handed);
-    EXPECT_EQ(child<QLabel>(window, "l")->text(), QStringLiteral("فهد"));
+    EXPECT_EQ(child<QLabel>(window, "l")->text(), QStringLiteral("نايف"));
     EXPECT_EQ(child<QLabel>(window, "ll")->text(), QStringLiteral("العلوم"));
     choose(child<QComboBox>(window, "Co"), 0);
     ASSERT_EQ(child<QLabel>(window, "mh")->text(), QStringLiteral("other subject"));
@@ -93,23 +98,53 @@ TEST_F(QuizWindowTest, AnswerCountsForTheHandedOverPupilClassAndSubject) {
     QTest::mouseClick(child<QPushButton>(window, "Command1"), Qt::LeftButton);
     EXPECT_EQ(fakes.dialogs.messages.back(), text(messages::kRight));
 
-    EXPECT_EQ(store->read<store::ClassRecord>(42, second).score.get(science, 0, 0), 1);
-    EXPECT_EQ(store->read<store::ClassRecord>(42, pupil).score.get(science, 0, 0), 0);
-    EXPECT_EQ(store->read<store::ClassRecord>(42, second).score.get(math, 0, 0), 0);
+    EXPECT_EQ(store->read<store::ClassRecord>(42, third).score.get(science, 0, 0), 1);
+    for (std::int32_t other : {1, 2})
+        EXPECT_EQ(store->read<store::ClassRecord>(42, other).score.get(science, 0, 0), 0) << other;
+    EXPECT_EQ(store->read<store::ClassRecord>(42, third).score.get(math, 0, 0), 0);
     EXPECT_EQ(store->wholeRecordCount(24), 0);
+    EXPECT_EQ(store->wholeRecordCount(43), 0);
     const auto logged = store->read<store::AnswerRecord>(18, 1);
     EXPECT_EQ(logged.grade, 4);
     EXPECT_EQ(logged.section, 2);
-    EXPECT_EQ(logged.pupil, second);
+    EXPECT_EQ(logged.pupil, third);
     EXPECT_EQ(logged.question.subject, science);
-    EXPECT_EQ(logged.pupilName.trimmed(), "فهد");
+    EXPECT_EQ(logged.pupilName.trimmed(), "نايف");
 }
 
 TEST_F(QuizWindowTest, LevelButtonOpensTheLevelViewAndExitEndsTheProgram) {
+    // Grade 4, section 2, pupil 3, subject 1: a swap of any two handed-over values shows.
+    const std::int32_t third = builder->pupil(4, 2, {"نايف"}, "2222");
+    const int science = math + 1;
+    QuizContext handed = context();
+    handed.subject = science;
+    handed.subjectName = QStringLiteral("علوم الصف");
+    handed.pupil = third;
+    handed.pupilName = QStringLiteral("نايف");
     auto services = fakes.services();
-    QuizWindow window(*store, services, context());
+    QuizWindow window(*store, services, handed);
+    struct Seen {
+        QString title, pupilName, grade, pupil, section;
+        int subjectBar = -1, pupilBar = -1;
+    };
+    std::optional<Seen> seen;
+    fakes.modal.onOpen = [&](QDialog& dialog) {
+        auto* view = qobject_cast<results::LevelViewWindow*>(&dialog);
+        ASSERT_NE(view, nullptr);
+        seen = Seen{view->ll->text(), view->l1->text(),       view->cm->text(),
+                    view->c->text(),  view->c1->text(),       view->v1->value(),
+                    view->v->value()};
+    };
     QTest::mouseClick(child<QPushButton>(window, "Command11"), Qt::LeftButton);
     EXPECT_EQ(fakes.modal.opened, std::vector<QString>{QStringLiteral("Form13")});
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->pupilName, QStringLiteral("نايف"));
+    EXPECT_EQ(seen->grade, QStringLiteral("4"));
+    EXPECT_EQ(seen->section, QStringLiteral("2"));
+    EXPECT_EQ(seen->pupil, QStringLiteral("3"));
+    EXPECT_EQ(seen->pupilBar, third);
+    EXPECT_EQ(seen->subjectBar, science);
+    EXPECT_EQ(seen->title, QStringLiteral("العلوم")); // moving the subject bar reads its title
     QTest::mouseClick(child<QPushButton>(window, "Command10"), Qt::LeftButton);
     EXPECT_EQ(fakes.exiter.exits, std::vector<int>{0});
 }
