@@ -21,6 +21,7 @@
 #include "results/results_window.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QCheckBox>
@@ -113,6 +114,29 @@ QStringList outsideWidgets(QWidget& window) {
     return outside;
 }
 
+// Widgets cut by their own container (a frame, a panel): only a scroll area may show part of
+// what it holds.
+QStringList clippedWidgets(QWidget& window) {
+    QStringList clipped;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&window) || widget->isWindow() || widget->objectName().isEmpty())
+            continue;
+        QRect place(QPoint(0, 0), widget->size());
+        for (QWidget* inner = widget; inner != &window; inner = inner->parentWidget()) {
+            QWidget* outer = inner->parentWidget();
+            if (qobject_cast<QAbstractScrollArea*>(outer) || !outer ||
+                (outer->parentWidget() && qobject_cast<QAbstractScrollArea*>(outer->parentWidget())))
+                break;
+            place.translate(inner->pos());
+            if (!QRect(QPoint(0, 0), outer->size()).contains(place)) {
+                clipped << widget->objectName();
+                break;
+            }
+        }
+    }
+    return clipped;
+}
+
 void expectWalkable(QWidget& window) {
     SCOPED_TRACE(window.objectName().toStdString());
     // A window that sets no size of its own opens as large as it asks, at most two thirds
@@ -123,6 +147,7 @@ void expectWalkable(QWidget& window) {
     QApplication::processEvents();
     EXPECT_EQ(cutButtons(window).join(QStringLiteral(", ")).toStdString(), "");
     EXPECT_EQ(outsideWidgets(window).join(QStringLiteral(", ")).toStdString(), "");
+    EXPECT_EQ(clippedWidgets(window).join(QStringLiteral(", ")).toStdString(), "");
     EXPECT_EQ(unnamedControls(window).join(QStringLiteral(", ")).toStdString(), "");
     const QSize need = window.size().expandedTo(window.minimumSizeHint());
     EXPECT_LE(need.width(), kMaxWidth);
