@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# Builds in Release (build-release/) and runs every benchmark, printing each step's time, the
-# baseline of its program (the first step named PlainRead...) and the ratio between them.
+# Builds in Release (build-release/) and runs every benchmark, printing each step's time, its
+# baseline (the nearest step before it named PlainRead... or Baseline...) and the ratio between
+# them, then the step's counters (heap_MB, extra_MB, ...). Steps before any baseline are
+# printed against the 16 ms an interactive step may take.
 # Extra arguments go to every benchmark program, e.g. --benchmark_filter=Search.
+# VELMORA_BUILD_DIR=DIR builds only the benchmarks in an already configured build folder instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-if [ ! -f build-release/build.ninja ]; then
-  cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
+build="${VELMORA_BUILD_DIR:-build-release}"
+benchmarks=(store_bench quiz_bench answers_log_bench results_bench violations_bench main_bench)
+if [ "$build" = build-release ]; then
+  if [ ! -f build-release/build.ninja ]; then
+    cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
+  fi
+  cmake --build build-release -j"$(nproc)" --target "${benchmarks[@]}"
+else
+  cmake --build "$build" --target "${benchmarks[@]}"
 fi
-cmake --build build-release -j"$(nproc)"
-mapfile -t programs < <(find build-release -type f -executable -name '*_bench' | sort)
+mapfile -t programs < <(find "$build" -type f -executable -name '*_bench' | sort)
 for program in "${programs[@]}"; do
   echo "== $(basename "$program")"
   "$program" --benchmark_format=console --benchmark_color=false "$@" 2>/dev/null |
@@ -23,10 +32,14 @@ for program in "${programs[@]}"; do
       }
       $2 ~ /^[0-9.]+$/ && ($3 == "ns" || $3 == "us" || $3 == "ms" || $3 == "s") {
         t = ms($2, $3)
-        if (base == "" && $1 ~ /^PlainRead/) { base = t; baseName = $1 }
-        if (base != "" && base > 0)
-          printf "%-44s %10.3f ms   baseline %-28s %10.3f ms   ratio %6.2f\n", $1, t, baseName, base, t / base
+        counters = ""
+        for (i = 7; i <= NF; i++) if ($i ~ /=/) counters = counters "  " $i
+        if ($1 ~ /^(PlainRead|Baseline)/) {
+          base = t; baseName = $1
+          printf "%-44s %10.3f ms   (baseline)%s\n", $1, t, counters
+        } else if (base != "" && base > 0)
+          printf "%-44s %10.3f ms   baseline %-32s %10.3f ms   ratio %6.2f%s\n", $1, t, baseName, base, t / base, counters
         else
-          printf "%-44s %10.3f ms\n", $1, t
+          printf "%-44s %10.3f ms   goal %10.3f ms   ratio %6.2f%s\n", $1, t, 16, t / 16, counters
       }'
 done
