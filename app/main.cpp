@@ -22,6 +22,8 @@
 #include "resources/resources.h"
 #include "store/data_store.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFile>
 #include <QIcon>
@@ -33,8 +35,8 @@ using namespace velmora;
 namespace {
 
 // For scripts/screenshot.sh only: the window VELMORA_SCREENSHOT names is shown on its own,
-// with the first pupil of class 4/1 and the first subject where it needs a pupil. Empty:
-// nothing (the program starts as usual).
+// with the first pupil of class 4/1 and the first subject where it needs a pupil (class 4/1
+// for the results and the weak pupils). Empty: nothing (the program starts as usual).
 std::unique_ptr<QWidget> screenshotWindow(store::DataStore& store, platform::Services& services,
                                           main::MainWindow& mainWindow) {
     const QString name = qEnvironmentVariable("VELMORA_SCREENSHOT");
@@ -91,10 +93,18 @@ std::unique_ptr<QWidget> screenshotWindow(store::DataStore& store, platform::Ser
         return std::make_unique<reports::ImportWindow>(store, services);
     if (name == QLatin1String("Form14"))
         return std::make_unique<reports::ViolationsRegisterWindow>(store, services);
-    if (name == QLatin1String("Form30"))
-        return std::make_unique<reports::WeakPupilsWindow>(store, services);
-    if (name == QLatin1String("Form8"))
-        return std::make_unique<results::ResultsWindow>(store, services);
+    if (name == QLatin1String("Form30")) {
+        auto weak = std::make_unique<reports::WeakPupilsWindow>(store, services);
+        choose(weak->a1, 0);
+        if (weak->b2->count() > 0)
+            choose(weak->b2, std::min(7, weak->b2->count() - 1));
+        return weak;
+    }
+    if (name == QLatin1String("Form8")) {
+        auto results = std::make_unique<results::ResultsWindow>(store, services);
+        choose(results->a1, 0);
+        return results;
+    }
     return nullptr;
 }
 
