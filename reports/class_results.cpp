@@ -22,6 +22,10 @@ std::size_t scoreOffset(int subject, int skill, int kind) {
 
 } // namespace
 
+QString PupilResults::name() const {
+    return QString::fromStdString(store::pupilDisplayName(nameBytes));
+}
+
 std::vector<PupilResults> classResults(const store::DataStore& store, int grade, int section,
                                        int subject) {
     std::vector<PupilResults> pupils;
@@ -31,16 +35,11 @@ std::vector<PupilResults> classResults(const store::DataStore& store, int grade,
     const std::int32_t count = store.wholeRecordCount(*file);
     pupils.reserve(static_cast<std::size_t>(std::max(count, 0)));
     const bool subjectHasSlots = subject >= 0 && subject <= store::kMaxSubject;
-    ClassRecord names; // only its name parts are filled, for the shared name rule
     store.forEachRecord(*file, 1, count, [&](std::int32_t number, std::span<const std::uint8_t> bytes) {
         PupilResults& pupil = pupils.emplace_back();
         pupil.record = number;
-        for (int part = 0; part < ClassRecord::kNamePartCount; ++part) {
-            auto& field = names.info.elements()[static_cast<std::size_t>(part)].bytes();
-            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(kInfoOffset + kNameWidth * static_cast<std::size_t>(part)),
-                        kNameWidth, field.begin());
-        }
-        pupil.name = QString::fromStdString(store::pupilDisplayName(names));
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(kInfoOffset), pupil.nameBytes.size(),
+                    pupil.nameBytes.begin());
         if (!subjectHasSlots)
             return;
         for (int skill = 0; skill < kSkillSlots; ++skill) {
@@ -69,8 +68,7 @@ QStringList skillTitles(const store::DataStore& store, int grade, int subject, i
     const std::size_t offset = kNamesOffset + static_cast<std::size_t>(subject) * kNameWidth;
     const std::int32_t last = std::min(records, store.wholeRecordCount(*file));
     store.forEachRecord(*file, 1, last, [&](std::int32_t k, std::span<const std::uint8_t> bytes) {
-        const std::string name = store::decodeField(bytes.subspan(offset, kNameWidth));
-        titles[k - 1] = QString::fromStdString(std::string(store::trimSpaces(name)));
+        titles[k - 1] = QString::fromStdString(store::decodeTrimmedField(bytes.subspan(offset, kNameWidth)));
     });
     return titles;
 }

@@ -19,7 +19,9 @@ inline constexpr int kSkillSlots = store::kMaxSkill + 1;
 
 struct PupilResults {
     std::int32_t record = 0; // record number in the class file
-    QString name;            // display name
+    // The name parts as stored; decoded only for the rows shown or printed.
+    std::array<std::uint8_t, store::ClassRecord::kNamePartCount * store::Text<40>::kWidth> nameBytes{};
+    [[nodiscard]] QString name() const;
     std::array<std::int16_t, kSkillSlots> right{};
     std::array<std::int16_t, kSkillSlots> wrong{};
 };

@@ -4,6 +4,7 @@
 #include "reports/page_frame.h"
 
 #include <algorithm>
+#include <array>
 
 namespace velmora::reports {
 
@@ -39,20 +40,31 @@ bool WeakPupilsLogic::recompute(const WeakQuery& query) {
     pupils_ = classResults(store_, query.grade, query.section, query.subject);
     const int last = std::min(query.to, kSkillSlots - 1);
     // Each unmastered skill puts its number before the others: "  7 ـــ 5 ـــ 2" for 2, 5
-    // and 7, a lone skill without the leading spaces.
-    QStringList numbers;
+    // and 7, a lone skill without the leading spaces. The numbers' texts are made once.
+    static const std::array<QString, kSkillSlots> kNumbers = [] {
+        std::array<QString, kSkillSlots> texts;
+        for (int s = 0; s < kSkillSlots; ++s)
+            texts[static_cast<std::size_t>(s)] = QString::number(s + 1);
+        return texts;
+    }();
+    const QString separator = QStringLiteral(" ـــ ");
     for (std::size_t p = 0; p < pupils_.size(); ++p) {
-        numbers.clear();
-        for (int s = last; s >= query.from; --s)
-            if (!mastered(static_cast<int>(p), s))
-                numbers << QString::number(s + 1);
-        if (numbers.isEmpty())
+        QString text = QStringLiteral("  ");
+        text.reserve(2 + (last - query.from + 1) * (separator.size() + 2));
+        int count = 0;
+        for (int s = last; s >= query.from; --s) {
+            if (mastered(static_cast<int>(p), s))
+                continue;
+            if (count++ > 0)
+                text += separator;
+            text += kNumbers[static_cast<std::size_t>(s)];
+        }
+        if (count == 0)
             continue;
         WeakRow row;
         row.pupilNo = static_cast<int>(p) + 1;
         row.selected = true;
-        row.weakSkills = numbers.size() == 1 ? numbers.front()
-                                             : QStringLiteral("  ") + numbers.join(QStringLiteral(" ـــ "));
+        row.weakSkills = count == 1 ? text.mid(2) : std::move(text);
         rows_.push_back(std::move(row));
     }
     return true;
@@ -61,7 +73,7 @@ bool WeakPupilsLogic::recompute(const WeakQuery& query) {
 QString WeakPupilsLogic::pupilName(const WeakRow& row) const {
     if (row.pupilNo < 1 || row.pupilNo > static_cast<int>(pupils_.size()))
         return {};
-    return pupils_[static_cast<std::size_t>(row.pupilNo - 1)].name.left(40);
+    return pupils_[static_cast<std::size_t>(row.pupilNo - 1)].name().left(40);
 }
 
 std::array<VisibleWeakRow, WeakPupilsLogic::kVisibleRows> WeakPupilsLogic::visible(int first) const {

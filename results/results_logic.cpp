@@ -53,7 +53,7 @@ std::optional<std::array<MatrixRow, ResultsLogic::kRows>> ResultsLogic::grid(int
         const reports::PupilResults* pupil =
             r < pupilCount() ? &pupils_[static_cast<std::size_t>(r)] : nullptr;
         if (pupil) {
-            row.name = pupil->name;
+            row.name = pupil->name();
             row.record = pupil->record;
         }
         for (int j = 0; j < kColumns; ++j) {
@@ -133,7 +133,7 @@ void ResultsLogic::exportMatrix() {
     }
     table.push_back(header);
     for (const reports::PupilResults& pupil : pupils_) {
-        QStringList line{QString::number(pupil.record), pupil.name};
+        QStringList line{QString::number(pupil.record), pupil.name()};
         for (int s : skills) {
             const auto k = static_cast<std::size_t>(s);
             line << QString::number(pupil.right[k]) << QString::number(pupil.wrong[k])

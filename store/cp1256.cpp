@@ -118,8 +118,16 @@ std::optional<std::uint8_t> unicodeToCp1256(char32_t codePoint) {
 std::string decodeCp1256(std::span<const std::uint8_t> bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (auto b : bytes)
-        appendUtf8(out, cp1256ToUnicode(b));
+    for (std::size_t i = 0; i < bytes.size();) {
+        // Runs of ASCII (the padding, digits) are the same bytes in UTF-8: copied whole.
+        std::size_t end = i;
+        while (end < bytes.size() && bytes[end] < 0x80)
+            ++end;
+        out.append(reinterpret_cast<const char*>(bytes.data() + i), end - i);
+        if (end < bytes.size())
+            appendUtf8(out, cp1256ToUnicode(bytes[end++]));
+        i = end;
+    }
     return out;
 }
 

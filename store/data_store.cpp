@@ -31,9 +31,12 @@ std::string cannotWriteMessage(std::string_view fileName, int error) {
 }
 std::string notOpenMessage(int file) {
     const FileSpec* fileSpec = findFile(file);
-    return "ملف البيانات غير مفتوح: " +
-           (fileSpec ? std::string(fileSpec->name) : "#" + std::to_string(file)) +
-           "\nسيتوقف البرنامج دون كتابة أي شيء آخر.";
+    std::string message = "ملف البيانات غير مفتوح: ";
+    if (fileSpec)
+        message += fileSpec->name;
+    else
+        message.append("#").append(std::to_string(file));
+    return message + "\nسيتوقف البرنامج دون كتابة أي شيء آخر.";
 }
 std::string deletedFileMessage(std::string_view fileName) {
     return "حذف ملف البيانات " + std::string(fileName) +

@@ -1,5 +1,7 @@
 #include "store/helpers.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -90,12 +92,28 @@ std::int64_t divideHalfEven(std::int64_t numerator, std::int64_t denominator) {
 }
 
 std::string pupilDisplayName(const ClassRecord& pupil) {
+    constexpr std::size_t kWidth = Text<40>::kWidth;
+    std::array<std::uint8_t, ClassRecord::kNamePartCount * kWidth> parts{};
+    for (int part = 0; part < ClassRecord::kNamePartCount; ++part)
+        std::copy_n(pupil.info.elements()[static_cast<std::size_t>(part)].bytes().begin(), kWidth,
+                    parts.begin() + static_cast<std::ptrdiff_t>(part * kWidth));
+    return pupilDisplayName(parts);
+}
+
+std::string pupilDisplayName(std::span<const std::uint8_t> nameParts) {
     // One space and the part are appended, then the whole is trimmed, for each part in
-    // turn: the parts' padding never piles up between them.
+    // turn: the parts' padding never piles up between them. A part's trailing padding would
+    // be trimmed with the whole, so it is not decoded at all.
+    constexpr std::size_t kWidth = Text<40>::kWidth;
     std::string name;
-    for (int part = 0; part < ClassRecord::kNamePartCount; ++part) {
+    for (std::size_t start = 0; start + kWidth <= nameParts.size() &&
+                                start < ClassRecord::kNamePartCount * kWidth;
+         start += kWidth) {
+        auto part = nameParts.subspan(start, kWidth);
+        while (!part.empty() && (part.back() == ' ' || part.back() == 0))
+            part = part.first(part.size() - 1);
         name += ' ';
-        name += pupil.info.elements()[static_cast<std::size_t>(part)].value();
+        name += decodeField(part);
         name = std::string(trimSpaces(name));
     }
     return name;

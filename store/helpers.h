@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,10 @@ std::int64_t divideHalfEven(std::int64_t numerator, std::int64_t denominator);
 // appended and the result trimmed. Never-written parts count as empty, so the name never
 // holds NUL characters.
 std::string pupilDisplayName(const ClassRecord& pupil);
+
+// The same from the name parts' stored bytes: kNamePartCount fields of Text<40>, one after
+// another, as they lie in a class record.
+std::string pupilDisplayName(std::span<const std::uint8_t> nameParts);
 
 // Mark of a pupil's skill: '?' before any answer, X with only wrong answers, tick after
 // one right answer.

@@ -16,6 +16,14 @@ std::string decodeField(std::span<const std::uint8_t> bytes) {
     return text;
 }
 
+std::string decodeTrimmedField(std::span<const std::uint8_t> bytes) {
+    const auto padding = [](std::uint8_t b) { return b == ' ' || b == 0; };
+    const auto first = std::find_if_not(bytes.begin(), bytes.end(), padding);
+    const auto last = std::find_if_not(bytes.rbegin(), std::make_reverse_iterator(first), padding).base();
+    return decodeField(bytes.subspan(static_cast<std::size_t>(first - bytes.begin()),
+                                     static_cast<std::size_t>(last - first)));
+}
+
 void assignField(std::span<std::uint8_t> field, std::string_view utf8) {
     const std::string encoded = encodeCp1256(utf8);
     const std::size_t n = std::min(encoded.size(), field.size());

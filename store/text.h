@@ -19,6 +19,10 @@ std::string_view trimSpaces(std::string_view text);
 // Decodes a field's bytes, dropping NUL bytes so that no displayed text holds them.
 std::string decodeField(std::span<const std::uint8_t> bytes);
 
+// decodeField with leading and trailing spaces removed. The padding (spaces and NULs, which
+// decoding drops) is cut from the bytes first, so it is never decoded.
+std::string decodeTrimmedField(std::span<const std::uint8_t> bytes);
+
 // Writes text into a field: CP1256, cut at the width, padded with spaces.
 void assignField(std::span<std::uint8_t> field, std::string_view utf8);
 
@@ -44,7 +48,7 @@ public:
     [[nodiscard]] std::string value() const { return decodeField(bytes_); }
 
     // The value as readers use it: leading and trailing spaces removed.
-    [[nodiscard]] std::string trimmed() const { return std::string(trimSpaces(value())); }
+    [[nodiscard]] std::string trimmed() const { return decodeTrimmedField(bytes_); }
 
     [[nodiscard]] const std::array<std::uint8_t, N>& bytes() const { return bytes_; }
     [[nodiscard]] std::array<std::uint8_t, N>& bytes() { return bytes_; }

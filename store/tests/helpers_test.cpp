@@ -100,6 +100,15 @@ TEST(PupilDisplayName, AppendsEachPartAfterOneSpaceAndTrims) {
         EXPECT_EQ(name, row.name);
         EXPECT_EQ(name.find('\0'), std::string::npos);
     }
+    // NULs inside and among the padding, as damaged or half-written parts hold them.
+    ClassRecord damaged;
+    damaged.info.find(0)->bytes() = {};
+    damaged.info.find(1)->bytes() = {};
+    const std::uint8_t first[] = {'A', ' ', 0, 'B', ' ', 0, ' ', 0};
+    const std::uint8_t second[] = {' ', 'C', 0, 0xC8, 0, ' '};
+    std::copy(std::begin(first), std::end(first), damaged.info.find(0)->bytes().begin());
+    std::copy(std::begin(second), std::end(second), damaged.info.find(1)->bytes().begin());
+    EXPECT_EQ(pupilDisplayName(damaged), "A B  Cب");
 }
 
 TEST(MarkOf, TickAfterOneRightAnswerXForOnlyWrongOnes) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <iconv.h>
 #include <optional>
@@ -171,6 +172,22 @@ TEST(TextField, ValueDropsNulBytes) {
     EXPECT_EQ(t.value(), "aب ");
     EXPECT_EQ(t.trimmed(), "aب");
     EXPECT_FALSE(t.neverWritten());
+}
+
+// Every 6-byte field over padding, ASCII and high bytes: decoding runs equals decoding byte by
+// byte, and trimming before decoding equals decoding then trimming.
+TEST(TextField, DecodingWholeFieldsMatchesDecodingEachByte) {
+    const std::uint8_t alphabet[] = {' ', 0, 'a', 0xC8, '\t', 0xA0};
+    std::array<std::uint8_t, 6> field{};
+    for (int n = 0; n < 6 * 6 * 6 * 6 * 6 * 6; ++n) {
+        std::string byteByByte;
+        for (int i = 0, rest = n; i < 6; ++i, rest /= 6) {
+            field[static_cast<std::size_t>(i)] = alphabet[rest % 6];
+            byteByByte += decodeCp1256(std::span<const std::uint8_t>(&field[static_cast<std::size_t>(i)], 1));
+        }
+        ASSERT_EQ(decodeCp1256(field), byteByByte) << n;
+        ASSERT_EQ(decodeTrimmedField(field), std::string(trimSpaces(decodeField(field)))) << n;
+    }
 }
 
 TEST(TextField, TrimRemovesSpacesOnly) {
