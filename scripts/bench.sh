@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds in Release (build-release/) and runs every benchmark, printing each step's time, its
 # baseline (the nearest step before it named PlainRead... or Baseline...) and the ratio between
-# them, then the step's counters (heap_MB, extra_MB, ...). Steps before any baseline are
-# printed against the 16 ms an interactive step may take.
+# them, then the step's counters (heap_MB, extra_MB, ...). Steps before any baseline, and
+# steps named Window... (a window a user waits for), are printed against the 16 ms an
+# interactive step may take.
 # Extra arguments go to every benchmark program, e.g. --benchmark_filter=Search.
 # VELMORA_BUILD_DIR=DIR builds only the benchmarks in an already configured build folder instead.
 set -euo pipefail
@@ -37,7 +38,7 @@ for program in "${programs[@]}"; do
         if ($1 ~ /^(PlainRead|Baseline)/) {
           base = t; baseName = $1
           printf "%-44s %10.3f ms   (baseline)%s\n", $1, t, counters
-        } else if (base != "" && base > 0)
+        } else if (base != "" && base > 0 && $1 !~ /^Window/)
           printf "%-44s %10.3f ms   baseline %-32s %10.3f ms   ratio %6.2f%s\n", $1, t, baseName, base, t / base, counters
         else
           printf "%-44s %10.3f ms   goal %10.3f ms   ratio %6.2f%s\n", $1, t, 16, t / 16, counters

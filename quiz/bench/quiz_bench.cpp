@@ -99,7 +99,7 @@ BENCHMARK(DrawOneQuestion)->Unit(benchmark::kMillisecond);
 
 // What a pupil waits for from choosing the skill in a freshly opened window: the first draw
 // reads the permissions file once.
-void OpenWindowAndDrawFirstQuestion(benchmark::State& state) {
+void WindowOpenedAndFirstQuestionDrawn(benchmark::State& state) {
     School& s = school();
     platform::testing::FakeServices fakes;
     auto services = fakes.services();
@@ -111,7 +111,7 @@ void OpenWindowAndDrawFirstQuestion(benchmark::State& state) {
         benchmark::DoNotOptimize(shown);
     }
 }
-BENCHMARK(OpenWindowAndDrawFirstQuestion)->Unit(benchmark::kMillisecond);
+BENCHMARK(WindowOpenedAndFirstQuestionDrawn)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -105,7 +105,7 @@ void WeakListRecomputation(benchmark::State& state) {
 BENCHMARK(WeakListRecomputation)->Unit(benchmark::kMicrosecond);
 
 // What the teacher waits for: the window built and the class chosen.
-void OpenMatrixOnTheClass(benchmark::State& state) {
+void WindowOpenedOnTheClass(benchmark::State& state) {
     School& s = school();
     platform::testing::FakeServices fakes;
     auto services = fakes.services();
@@ -116,7 +116,7 @@ void OpenMatrixOnTheClass(benchmark::State& state) {
         benchmark::DoNotOptimize(window.tagOf(0));
     }
 }
-BENCHMARK(OpenMatrixOnTheClass)->Unit(benchmark::kMillisecond);
+BENCHMARK(WindowOpenedOnTheClass)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
