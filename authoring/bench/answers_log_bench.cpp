@@ -4,6 +4,7 @@
 
 #include "authoring/answers_log_logic.h"
 #include "platform/testing/fake_services.h"
+#include "store/testing/plain_read.h"
 #include "store/testing/school_builder.h"
 
 #include "store/testing/bench_school.h"
@@ -11,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 
 using namespace velmora;
 namespace fs = std::filesystem;
@@ -63,12 +63,9 @@ authoring::AnswersChoices everything() {
 void PlainReadOfLog(benchmark::State& state) {
     School& s = school();
     const fs::path path = s.folder / fs::path(u8"اجابات.mdb");
-    std::string bytes(fs::file_size(path), '\0');
-    for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary);
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        benchmark::DoNotOptimize(bytes.data());
-    }
+    std::vector<std::uint8_t> buffer;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store::testing::readFileInto(path, buffer));
 }
 BENCHMARK(PlainReadOfLog)->Unit(benchmark::kMillisecond);
 

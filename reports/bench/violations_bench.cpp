@@ -4,6 +4,7 @@
 
 #include "platform/testing/fake_services.h"
 #include "reports/violations_register_logic.h"
+#include "store/testing/plain_read.h"
 #include "store/testing/school_builder.h"
 
 #include "store/testing/bench_school.h"
@@ -12,7 +13,6 @@
 #include <malloc.h>
 
 #include <filesystem>
-#include <fstream>
 
 using namespace velmora;
 namespace fs = std::filesystem;
@@ -77,20 +77,13 @@ reports::RegisterFilter oneTypeInAMonth() {
 void PlainReadOfClassFiles(benchmark::State& state) {
     School& s = school();
     std::vector<fs::path> paths;
-    std::size_t largest = 0;
     for (int grade = 1; grade <= 6; ++grade)
-        for (int section = 1; section <= 6; ++section) {
+        for (int section = 1; section <= 6; ++section)
             paths.push_back(s.folder / ("sf" + std::to_string(grade * 10 + section) + ".mdb"));
-            largest = std::max<std::size_t>(largest, fs::file_size(paths.back()));
-        }
-    std::string bytes(largest, '\0');
-    for (auto _ : state) {
-        for (const fs::path& path : paths) {
-            std::ifstream in(path, std::ios::binary);
-            in.read(bytes.data(), static_cast<std::streamsize>(fs::file_size(path)));
-            benchmark::DoNotOptimize(bytes.data());
-        }
-    }
+    std::vector<std::uint8_t> buffer;
+    for (auto _ : state)
+        for (const fs::path& path : paths)
+            benchmark::DoNotOptimize(store::testing::readFileInto(path, buffer));
 }
 BENCHMARK(PlainReadOfClassFiles)->Unit(benchmark::kMillisecond);
 

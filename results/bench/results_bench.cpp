@@ -7,6 +7,7 @@
 #include "resources/resources.h"
 #include "results/results_logic.h"
 #include "results/results_window.h"
+#include "store/testing/plain_read.h"
 #include "store/testing/school_builder.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 using namespace velmora;
 namespace fs = std::filesystem;
@@ -60,12 +60,9 @@ School& school() {
 void PlainReadOfTheClassFile(benchmark::State& state) {
     School& s = school();
     const fs::path path = s.folder / "sf42.mdb";
-    std::string bytes(fs::file_size(path), '\0');
-    for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary);
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        benchmark::DoNotOptimize(bytes.data());
-    }
+    std::vector<std::uint8_t> buffer;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store::testing::readFileInto(path, buffer));
 }
 BENCHMARK(PlainReadOfTheClassFile)->Unit(benchmark::kMicrosecond);
 
