@@ -41,15 +41,20 @@ TEST_F(Keyboard, EnterInThePasswordBoxSignsIn) {
     EXPECT_EQ(fakes.modal.opened, std::vector<QString>{QStringLiteral("Form19")});
 }
 
-TEST_F(Keyboard, SpaceOnAPermissionCellActsAsItsClickAndArrowsMove) {
-    quiz::PermissionsWindow window(*store, services);
+// The permissions of class 4/2's first skill, shown and active for key presses.
+bool showClassOfThree(quiz::PermissionsWindow& window) {
     choose(window.a, 4);
     choose(window.a1, 1);
     choose(window.Cox, 0);
     choose(window.co, 0);
     window.show();
     QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    return QTest::qWaitForWindowActive(&window);
+}
+
+TEST_F(Keyboard, SpaceOnAPermissionCellActsAsItsClickAndArrowsMove) {
+    quiz::PermissionsWindow window(*store, services);
+    ASSERT_TRUE(showClassOfThree(window));
     const int before = store->wholeRecordCount(store::files::kPermissions);
 
     // Row 1 (pupil 2) has no record: Space on its picture allows it, as a click does.
@@ -78,13 +83,7 @@ TEST_F(Keyboard, SpaceOnAPermissionCellActsAsItsClickAndArrowsMove) {
 
 TEST_F(Keyboard, EnterPressesAFocusedButtonOnly) {
     quiz::PermissionsWindow window(*store, services);
-    choose(window.a, 4);
-    choose(window.a1, 1);
-    choose(window.Cox, 0);
-    choose(window.co, 0);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(showClassOfThree(window));
     window.Command3->setFocus();
     QTest::keyClick(window.Command3, Qt::Key_Return);
     // The class-wide state "ممنوع" applied to the three pupils: the allowed first pupil is
