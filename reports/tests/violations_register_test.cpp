@@ -333,7 +333,7 @@ TEST_F(SchoolRegisterTest, PrintsTheCurrentListWithTheClassOfTheLastSearch) {
     EXPECT_EQ(textAt(document, 10000, 100), QStringLiteral("4 / 2"));
     EXPECT_EQ(textAt(document, 9000, 100), QStringLiteral("الصف "));
     EXPECT_EQ(textAt(document, 6700, 1100), QStringLiteral("المخالفه"));
-    // Row 2 (y 2500 on page 1): Salem's second entry, its own type's name.
+    // Row 2 (y 1900 on page 1): Salem's second entry, its own type's name.
     EXPECT_EQ(textAt(document, 500, 1900), QStringLiteral("2"));
     EXPECT_EQ(textAt(document, 1500, 1900), QStringLiteral("سالم احمد"));
     EXPECT_EQ(textAt(document, 4600, 1900), QStringLiteral("4"));
