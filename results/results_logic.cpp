@@ -53,7 +53,7 @@ std::optional<std::array<MatrixRow, ResultsLogic::kRows>> ResultsLogic::grid(int
         const reports::PupilResults* pupil =
             r < pupilCount() ? &pupils_[static_cast<std::size_t>(r)] : nullptr;
         if (pupil) {
-            row.name = pupil->name();
+            row.name = pupil->name().left(kNameLength);
             row.record = pupil->record;
         }
         for (int j = 0; j < kColumns; ++j) {

@@ -51,6 +51,8 @@ public:
     static constexpr int kSkills = reports::kSkillSlots; // titles and counts 0..40
     // Rows that can be shown even when the class is smaller: the grid's 31 rows.
     static constexpr int kMinShownRows = 31;
+    // A row's pupil name holds at most 40 characters; a longer name is cut.
+    static constexpr int kNameLength = 40;
 
     [[nodiscard]] QStringList subjectItems() const { return reports::subjectNames(store_); }
 

@@ -132,6 +132,15 @@ TEST_F(ResultsMatrixTest, NamesJoinTheirPartsAndEmptyRowsShowZeroes) {
     // A click on a row without a pupil does nothing.
     window->d[0][3]->click();
     EXPECT_FALSE(window->logic().panel().has_value());
+
+    // A name longer than a row holds shows its first 40 characters, in the panel too.
+    school->pupil(4, 3, {"عبدالرحمن", "عبدالله", "عبدالعزيز", "آل عبدالكريم الاول"}, "1");
+    choose(window->a1, 2);
+    const QString full = QStringLiteral("عبدالرحمن عبدالله عبدالعزيز آل عبدالكريم الاول");
+    ASSERT_GT(full.size(), 40);
+    EXPECT_EQ(window->l1[1]->text(), full.left(40));
+    window->d[0][1]->click();
+    EXPECT_EQ(window->ll1->text(), full.left(40));
 }
 
 struct ScrollCase {
