@@ -80,7 +80,7 @@ std::optional<std::filesystem::path> QtDialogs::saveFile(const QString& title, c
 }
 
 bool QtDialogs::confirm(const QString& text, const QString& title) {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
     box.setLayoutDirection(Qt::RightToLeft);
     box.setDefaultButton(QMessageBox::No);

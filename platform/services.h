@@ -20,7 +20,7 @@ public:
     virtual ~Dialogs() = default;
     // A modal message box with an OK button.
     virtual void message(const QString& text) = 0;
-    // A Yes/No question with No as the default button; true for Yes.
+    // A Yes/No question with the stop icon and No as the default button; true for Yes.
     virtual bool confirm(const QString& text, const QString& title) = 0;
     // A text input dialog: the typed text (possibly empty) on OK, nothing on Cancel.
     virtual std::optional<QString> inputText(const QString& prompt, const QString& title,
