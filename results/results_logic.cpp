@@ -104,8 +104,12 @@ void ResultsLogic::handMark(bool right) {
         return;
     auto record = store_.read<store::ClassRecord>(*file, target.record);
     std::int16_t* count = record.score.find(target.subject, target.skill, right ? 0 : 1);
-    if (!count)
-        return; // a subject or skill the record has no slot for
+    if (!count) {
+        // A subject past the record's 21 subject slots: nothing to add to.
+        services_.dialogs.message(
+            QStringLiteral("لا مكان في سجل الطالب لهذه الماده، فلم يسجل شيء"));
+        return;
+    }
     if (*count == std::numeric_limits<std::int16_t>::max()) {
         services_.dialogs.message(
             QStringLiteral("العدد بلغ اكبر قيمة يمكن حفظها (32767)، فلم يضف اليه شيء"));

@@ -239,6 +239,19 @@ TEST_F(ResultsMatrixTest, ACountAtItsLargestStaysAndTheTeacherIsTold) {
     window->d[0][0]->click();
     window->kk1->click();
     EXPECT_EQ(count(42, 1, 0, 0, 1), 6);
+
+    // A subject past the record's slots is refused with a message; the record stays.
+    window.reset();
+    while (school->subject("ماده") < 21) {
+    }
+    auto again = open();
+    choose(again->Cox, 21);
+    choose(again->a1, 1);
+    const auto before = store->read<store::ClassRecord>(42, 1);
+    again->d[0][0]->click();
+    again->ss1->click();
+    EXPECT_EQ(store->read<store::ClassRecord>(42, 1), before);
+    EXPECT_EQ(fakes.dialogs.messages.back(), QStringLiteral("لا مكان في سجل الطالب لهذه الماده، فلم يسجل شيء"));
 }
 
 TEST_F(ResultsMatrixTest, ChangingTheSubjectKeepsTheColumnsAndReturnsToTheFirstRow) {
