@@ -37,6 +37,11 @@ bool WeakPupilsLogic::recompute(const WeakQuery& query) {
     rows_.clear();
     if (query.from < 0 || query.to < 0 || query.grade < 1 || query.section < 1)
         return false;
+    if (query.subject < 0 || query.subject > store::kMaxSubject) {
+        // The class record keeps no counts for it: every pupil would pass for weak.
+        services_.dialogs.message(QStringLiteral("لا مكان لهذه الماده في سجلات الطلاب، فلا يحسب لها ضعاف"));
+        return true;
+    }
     pupils_ = classResults(store_, query.grade, query.section, query.subject);
     const int last = std::min(query.to, kSkillSlots - 1);
     // Each unmastered skill puts its number before the others: "  7 ـــ 5 ـــ 2" for 2, 5

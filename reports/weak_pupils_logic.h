@@ -56,7 +56,8 @@ public:
     [[nodiscard]] QStringList skillItems(int grade, int subject) const;
 
     // Rebuilds the list. Before a class and a range are chosen it only empties it and
-    // returns false: the count and the rows shown stay as they are.
+    // returns false: the count and the rows shown stay as they are. A subject the class
+    // records hold no counts for is refused with a message and lists no one.
     bool recompute(const WeakQuery& query);
 
     [[nodiscard]] int found() const { return static_cast<int>(rows_.size()); }

@@ -135,6 +135,20 @@ TEST_F(WeakPupilsTest, AReversedRangeFindsNoOne) {
     EXPECT_TRUE(window->l1[0]->text().isEmpty());
     EXPECT_EQ(window->la1->text(), QStringLiteral("5"));
     EXPECT_EQ(window->la2->text(), QStringLiteral("2"));
+
+    // A subject past the class record's slots finds no one either, and says why.
+    while (school->subject("ماده") < 21) {
+    }
+    window.reset();
+    window = openOn(1, 8);
+    ASSERT_EQ(window->mg->text(), QStringLiteral("2"));
+    choose(window->Cox, 21);
+    EXPECT_EQ(window->mg->text(), QStringLiteral("0"));
+    EXPECT_TRUE(window->l1[0]->text().isEmpty());
+    ASSERT_FALSE(fakes.dialogs.messages.empty());
+    EXPECT_EQ(fakes.dialogs.messages.back(), QStringLiteral("لا مكان لهذه الماده في سجلات الطلاب، فلا يحسب لها ضعاف"));
+    window->Command4->click();
+    EXPECT_TRUE(fakes.printer.documents.empty());
 }
 
 TEST_F(WeakPupilsTest, TicksSurviveRedrawsAndUntickedRowsAreNotPrinted) {
