@@ -18,6 +18,11 @@ public:
     void set(int row, int column, QString value);
     // The highest row holding a cell, 0 for an empty sheet.
     [[nodiscard]] int lastRow() const;
+    // Calls fn(row, column, text) for every non-empty cell, row by row.
+    template <class F> void forEachCell(F&& fn) const {
+        for (const auto& [place, text] : cells_)
+            fn(place.first, place.second, text);
+    }
 
 private:
     std::map<std::pair<int, int>, QString> cells_;

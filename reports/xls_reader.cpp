@@ -1,5 +1,7 @@
 #include "reports/xls_reader.h"
 
+#include "reports/isolated_read.h"
+
 #include <freexl.h>
 
 #include <algorithm>
@@ -35,14 +37,12 @@ QString cellText(const FreeXL_CellValue& value) {
     }
 }
 
-} // namespace
+QString damagedMessage(const QString& shownName) {
+    return QStringLiteral("تعذر قراءة ملف الأكسل %1: الملف تالف أو ليس ملف أكسل").arg(shownName);
+}
 
-SheetRead readXls(const std::filesystem::path& path, const QString& shownName, int maxColumn) {
-    const auto damaged = [&] {
-        return SheetRead{
-            std::nullopt,
-            QStringLiteral("تعذر قراءة ملف الأكسل %1: الملف تالف أو ليس ملف أكسل").arg(shownName)};
-    };
+SheetRead readHere(const std::filesystem::path& path, const QString& shownName, int maxColumn) {
+    const auto damaged = [&] { return SheetRead{std::nullopt, damagedMessage(shownName)}; };
     Handle handle;
     if (freexl_open(path.c_str(), &handle.raw) != FREEXL_OK)
         return damaged();
@@ -71,6 +71,15 @@ SheetRead readXls(const std::filesystem::path& path, const QString& shownName, i
         }
     }
     return {std::move(sheet), {}};
+}
+
+} // namespace
+
+// FreeXL has been seen reading past its own stack buffers on a damaged file: it runs in a
+// child process.
+SheetRead readXls(const std::filesystem::path& path, const QString& shownName, int maxColumn) {
+    return readIsolated([&] { return readHere(path, shownName, maxColumn); },
+                        damagedMessage(shownName));
 }
 
 } // namespace velmora::reports

@@ -1,11 +1,16 @@
 // The workbook readers on files written by third-party writers, and the choice of reader.
 
 #include "reports/tests/import_fixture.h"
+#include "reports/isolated_read.h"
 #include "reports/workbook.h"
 #include "reports/xls_reader.h"
 #include "reports/xlsx_reader.h"
 
+#include <chrono>
 #include <random>
+#include <stdexcept>
+
+#include <unistd.h>
 
 using namespace velmora::reports;
 using namespace velmora::reports::testing;
@@ -141,6 +146,52 @@ INSTANTIATE_TEST_SUITE_P(Heads, NotAWorkbook,
                                  return std::string("DamagedCompoundDocument");
                              }
                          });
+
+// A damaged legacy workbook on which FreeXL reads past its own stack buffer: the reading
+// happens in a child process, so this process comes out whole (the sanitizer build fails here
+// otherwise), with a sheet or a reason.
+TEST(Xls, AWorkbookThatMisleadsTheParserCostsOnlyTheImport) {
+    const SheetRead result = readXls(dataFile("overread.xls"), QStringLiteral("f"), 7);
+    EXPECT_NE(result.sheet.has_value(), !result.error.isEmpty());
+}
+
+// What the child reads comes back whole; a child that dies, throws or hangs is a failure.
+TEST(Isolated, TheChildsSheetOrReasonComesBackAndItsFailuresAreReported) {
+    const QString failure = QStringLiteral("تعذر");
+    const SheetRead sheet = readIsolated(
+        [] {
+            Worksheet w;
+            w.set(8, 4, QStringLiteral("سالم"));
+            w.set(8, 7, QString(20000, QChar(u'ب')));
+            w.set(600, 1, QStringLiteral("4"));
+            w.set(2000000, 3, QStringLiteral("x\n\0y"));
+            return SheetRead{std::move(w), {}};
+        },
+        failure);
+    ASSERT_TRUE(sheet.sheet) << sheet.error.toStdString();
+    EXPECT_EQ(sheet.sheet->cell(8, 4), QStringLiteral("سالم"));
+    EXPECT_EQ(sheet.sheet->cell(8, 7), QString(20000, QChar(u'ب')));
+    EXPECT_EQ(sheet.sheet->cell(600, 1), QStringLiteral("4"));
+    EXPECT_EQ(sheet.sheet->cell(2000000, 3), QStringLiteral("x\n\0y"));
+    EXPECT_EQ(sheet.sheet->lastRow(), 2000000);
+
+    const SheetRead reason = readIsolated(
+        [] { return SheetRead{std::nullopt, QStringLiteral("محمي بكلمة مرور")}; }, failure);
+    EXPECT_FALSE(reason.sheet);
+    EXPECT_EQ(reason.error, QStringLiteral("محمي بكلمة مرور"));
+
+    const auto failed = [&](const SheetRead& r) { return !r.sheet && r.error == failure; };
+    EXPECT_TRUE(failed(readIsolated([]() -> SheetRead { ::_exit(1); }, failure)));
+    EXPECT_TRUE(failed(readIsolated([]() -> SheetRead { throw std::runtime_error("x"); }, failure)));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(failed(readIsolated(
+        []() -> SheetRead {
+            ::sleep(30);
+            return {};
+        },
+        failure, std::chrono::milliseconds(200))));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
 
 TEST_F(WorkbookChoice, ATruncatedModernWorkbookIsRefused) {
     std::vector<char> bytes = bytesOf(dataFile("pupils.xlsx"));
