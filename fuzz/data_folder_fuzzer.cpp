@@ -20,8 +20,8 @@ using namespace velmora::store;
 
 namespace {
 
-fs::path pathIn(const fs::path& folder, const FileSpec& spec) {
-    return folder / fs::path(std::u8string(spec.name.begin(), spec.name.end()));
+fs::path pathIn(const fs::path& folder, const FileSpec& fileSpec) {
+    return folder / fs::path(std::u8string(fileSpec.name.begin(), fileSpec.name.end()));
 }
 
 // A folder of its own, on tmpfs when there is one (the store syncs what it creates).
@@ -51,18 +51,18 @@ template <class R> void readAll(const DataStore& store, int file, std::int32_t l
     (void)decode<R>(past);
 }
 
-void readFile(const DataStore& store, const FileSpec& spec) {
-    const std::int32_t whole = store.wholeRecordCount(spec.number);
-    if (static_cast<std::int64_t>(whole) * spec.recordLength > store.fileLength(spec.number))
+void readFile(const DataStore& store, const FileSpec& fileSpec) {
+    const std::int32_t whole = store.wholeRecordCount(fileSpec.number);
+    if (static_cast<std::int64_t>(whole) * fileSpec.recordLength > store.fileLength(fileSpec.number))
         std::abort();
-    switch (spec.type) {
-    case RecordType::Student: readAll<StudentRecord>(store, spec.number, whole); break;
-    case RecordType::Class: readAll<ClassRecord>(store, spec.number, whole); break;
-    case RecordType::Skill: readAll<SkillRecord>(store, spec.number, whole); break;
-    case RecordType::Code: readAll<CodeRecord>(store, spec.number, whole); break;
-    case RecordType::Question: readAll<QuestionRecord>(store, spec.number, whole); break;
-    case RecordType::Answer: readAll<AnswerRecord>(store, spec.number, whole); break;
-    case RecordType::Permission: readAll<PermissionRecord>(store, spec.number, whole); break;
+    switch (fileSpec.type) {
+    case RecordType::Student: readAll<StudentRecord>(store, fileSpec.number, whole); break;
+    case RecordType::Class: readAll<ClassRecord>(store, fileSpec.number, whole); break;
+    case RecordType::Skill: readAll<SkillRecord>(store, fileSpec.number, whole); break;
+    case RecordType::Code: readAll<CodeRecord>(store, fileSpec.number, whole); break;
+    case RecordType::Question: readAll<QuestionRecord>(store, fileSpec.number, whole); break;
+    case RecordType::Answer: readAll<AnswerRecord>(store, fileSpec.number, whole); break;
+    case RecordType::Permission: readAll<PermissionRecord>(store, fileSpec.number, whole); break;
     }
 }
 
@@ -73,13 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const auto& table = dataFiles();
     const std::size_t pick = data[0] % (table.size() + 1);
-    const FileSpec& spec = pick < table.size() ? table[pick] : *findFile(files::kScratch);
+    const FileSpec& fileSpec = pick < table.size() ? table[pick] : *findFile(files::kScratch);
 
     // Every file empty but the one picked.
     for (const auto& entry : fs::directory_iterator(folder()))
         fs::remove_all(entry.path());
     {
-        std::ofstream out(pathIn(folder(), spec), std::ios::binary);
+        std::ofstream out(pathIn(folder(), fileSpec), std::ios::binary);
         out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
     }
 
@@ -96,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The same file opened read-only, as the data tool does.
         DataStore reader(folder());
         if (pick < table.size()) {
-            reader.openForReading(spec.number);
-            readFile(reader, spec);
+            reader.openForReading(fileSpec.number);
+            readFile(reader, fileSpec);
         }
     }
     std::ostringstream out;
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)velmora::tools::checkFolder(folder(), out);
     if (pick < table.size()) {
         try {
-            velmora::tools::dumpRecords(folder(), spec.name, std::nullopt, out, note);
+            velmora::tools::dumpRecords(folder(), fileSpec.name, std::nullopt, out, note);
         } catch (const std::exception&) {
             // A refusal is an answer; only crashes and sanitizer reports count.
         }

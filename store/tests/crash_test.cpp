@@ -211,17 +211,17 @@ protected:
     State readBack(const State& confirmed, const std::optional<Message>& pending, std::int32_t& nextStamp) {
         const bool appending = pending && pending->op == Op::Append;
         const auto page = static_cast<std::uintmax_t>(::sysconf(_SC_PAGESIZE));
-        for (const auto& spec : dataFiles()) {
-            const auto path = folder / spec.name;
+        for (const auto& fileSpec : dataFiles()) {
+            const auto path = folder / fileSpec.name;
             const auto length = fs::file_size(path);
-            const auto leftOver = length % static_cast<std::uintmax_t>(spec.recordLength);
-            if (leftOver != 0 && appending && spec.number == files::kAnswers && length % page == 0 &&
-                length / static_cast<std::uintmax_t>(spec.recordLength) == confirmed.answers.size()) {
+            const auto leftOver = length % static_cast<std::uintmax_t>(fileSpec.recordLength);
+            if (leftOver != 0 && appending && fileSpec.number == files::kAnswers && length % page == 0 &&
+                length / static_cast<std::uintmax_t>(fileSpec.recordLength) == confirmed.answers.size()) {
                 ++cutAtPage;
                 fs::resize_file(path, length - leftOver);
                 continue;
             }
-            EXPECT_EQ(leftOver, 0u) << spec.name << " ends in part of a record (" << length << " bytes)";
+            EXPECT_EQ(leftOver, 0u) << fileSpec.name << " ends in part of a record (" << length << " bytes)";
         }
         State s;
         DataStore store(folder.path());
