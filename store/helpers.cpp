@@ -109,11 +109,8 @@ std::string pupilDisplayName(std::span<const std::uint8_t> nameParts) {
     for (std::size_t start = 0; start + kWidth <= nameParts.size() &&
                                 start < ClassRecord::kNamePartCount * kWidth;
          start += kWidth) {
-        auto part = nameParts.subspan(start, kWidth);
-        while (!part.empty() && (part.back() == ' ' || part.back() == 0))
-            part = part.first(part.size() - 1);
         name += ' ';
-        name += decodeField(part);
+        name += decodeField(withoutTrailingPadding(nameParts.subspan(start, kWidth)));
         name = std::string(trimSpaces(name));
     }
     return name;

@@ -16,12 +16,18 @@ std::string decodeField(std::span<const std::uint8_t> bytes) {
     return text;
 }
 
+namespace {
+bool isPadding(std::uint8_t b) { return b == ' ' || b == 0; }
+} // namespace
+
+std::span<const std::uint8_t> withoutTrailingPadding(std::span<const std::uint8_t> bytes) {
+    const auto end = std::find_if_not(bytes.rbegin(), bytes.rend(), isPadding).base();
+    return bytes.first(static_cast<std::size_t>(end - bytes.begin()));
+}
+
 std::string decodeTrimmedField(std::span<const std::uint8_t> bytes) {
-    const auto padding = [](std::uint8_t b) { return b == ' ' || b == 0; };
-    const auto first = std::find_if_not(bytes.begin(), bytes.end(), padding);
-    const auto last = std::find_if_not(bytes.rbegin(), std::make_reverse_iterator(first), padding).base();
-    return decodeField(bytes.subspan(static_cast<std::size_t>(first - bytes.begin()),
-                                     static_cast<std::size_t>(last - first)));
+    const auto first = std::find_if_not(bytes.begin(), bytes.end(), isPadding);
+    return decodeField(withoutTrailingPadding(bytes.subspan(static_cast<std::size_t>(first - bytes.begin()))));
 }
 
 void assignField(std::span<std::uint8_t> field, std::string_view utf8) {

@@ -19,6 +19,9 @@ std::string_view trimSpaces(std::string_view text);
 // Decodes a field's bytes, dropping NUL bytes so that no displayed text holds them.
 std::string decodeField(std::span<const std::uint8_t> bytes);
 
+// The bytes without their trailing padding (spaces and NULs).
+std::span<const std::uint8_t> withoutTrailingPadding(std::span<const std::uint8_t> bytes);
+
 // decodeField with leading and trailing spaces removed. The padding (spaces and NULs, which
 // decoding drops) is cut from the bytes first, so it is never decoded.
 std::string decodeTrimmedField(std::span<const std::uint8_t> bytes);
